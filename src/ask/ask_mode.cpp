@@ -1,0 +1,105 @@
+// ASK mode writes everything through standard output, so it follows the script's own output
+// and can be redirected; the keys still come from the terminal.
+#include "ask/ask_mode.hpp"
+
+#include "console/console.hpp"
+#include "control/core_exit.hpp"
+#include "control/core_options.hpp"
+#include "control/core_words.hpp"
+
+namespace kz {
+
+namespace {
+
+constexpr std::size_t prompt_capacity = 128;
+constexpr std::size_t option_capacity = 12;
+constexpr int option_words = 4;
+
+ask_state state;
+
+void refusal_beep() { sound_tone(150, 6); }
+
+text key_character(std::uint16_t code) { return to_upper(code_to_text(code)); }
+
+bool is_answer_key(std::uint16_t code) {
+  return contains_text(options().answer_keys, key_character(code));
+}
+
+}  // namespace
+
+ask_state& ask() { return state; }
+
+void read_ask_arguments() {
+  state.ask_prompt = fixed(next_word(), prompt_capacity);
+  options().answer_keys = fixed(to_upper(next_word()), prompt_capacity);
+  for (int i = 0; i < option_words; ++i) {
+    const text word = fixed(to_upper(next_word()), option_capacity);
+    if (word.find_first_not_of(' ') != text::npos) {
+      parse_option(word, "ask");
+    }
+  }
+}
+
+std::uint16_t take_default_key() {
+  if (text_equal(options().default_key, "0")) {
+    exit_with_errorlevel(0);
+  }
+  return static_cast<std::uint16_t>(text_to_code(options().default_key));
+}
+
+bool accept_key(std::uint16_t code) {
+  if (is_answer_key(code) || code == keys::enter || code == keys::esc) {
+    return true;
+  }
+  refusal_beep();
+  return false;
+}
+
+std::uint16_t timed_key_wait() {
+  const int row = current_row();
+  const int column = current_column();
+  for (int n = options().timeout_seconds; n >= 1; --n) {
+    if (options().show_countdown) {
+      set_position(row, column);
+      console_write(" (" + alltrim(long_to_text(n)) + ") ", -1);
+    }
+    const std::uint16_t code = wait_key_for(1);
+    if (code != 0 && accept_key(code)) {
+      return code;
+    }
+  }
+  return take_default_key();
+}
+
+void ask_mode() {
+  console_to_standard_output();
+  flush_keys();
+  read_ask_arguments();
+  console_newline();
+  console_write(state.ask_prompt, -1);
+  for (;;) {
+    std::uint16_t code =
+        options().timeout_seconds == 0 ? wait_key() : timed_key_wait();
+    if (code == keys::esc) {
+      exit_with_errorlevel(0);
+    }
+    if (!is_answer_key(code) && code != keys::enter) {
+      refusal_beep();
+      continue;
+    }
+    if (code == keys::enter) {
+      code = take_default_key();
+    }
+    console_write(code_to_text(code), -1);
+    const text wanted = key_character(code);
+    const auto& answer_keys = options().answer_keys;
+    for (int i = 1; i <= text_length(answer_keys); ++i) {
+      if (text_equal(text_slice(answer_keys, i, 1), wanted)) {
+        exit_with_errorlevel(static_cast<std::int16_t>(i));
+      }
+    }
+    fatal_error("Program Error: Input key not found!");
+  }
+}
+
+}  // namespace kz

@@ -1,0 +1,92 @@
+// The screen state (cells, the two attribute bytes, the output position, the cursor), the
+// console stream in direct and standard-output mode, the keys, the speaker and the end of the
+// process. Everything reaches the machine through the platform seam; nothing here blocks but
+// the key waits and the speaker's sleep.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "platform.hpp"
+#include "text.hpp"
+
+namespace kz {
+
+namespace keys {
+constexpr std::uint16_t enter = 13;
+constexpr std::uint16_t esc = 27;
+constexpr std::uint16_t f1 = 0x803B;
+constexpr std::uint16_t home = 0x8047;
+constexpr std::uint16_t up = 0x8048;
+constexpr std::uint16_t pgup = 0x8049;
+constexpr std::uint16_t left = 0x804B;
+constexpr std::uint16_t right = 0x804D;
+constexpr std::uint16_t end = 0x804F;
+constexpr std::uint16_t down = 0x8050;
+constexpr std::uint16_t pgdn = 0x8051;
+constexpr std::uint16_t insert = 0x8052;
+constexpr std::uint16_t del = 0x8053;
+constexpr std::uint16_t f10 = 0x8044;
+}  // namespace keys
+
+struct console_state {
+  platform* machine = nullptr;
+  cell_grid cells{};
+  std::uint8_t current_attribute = 0x07;
+  std::uint8_t alternate_attribute = 0x70;
+  int output_position = 0;  // row * 80 + column
+  bool cursor_visible = true;
+  bool standard_output = false;
+  // For the presenter: what happened since the last present.
+  int pending_scrolls = 0;
+  bool pending_full_clear = false;
+  std::uint8_t clear_attribute = 0x07;
+  // Standard-output mode: the terminal cursor as last placed or read; invalid after output.
+  bool stdout_cursor_known = false;
+  screen_position stdout_cursor;
+  std::deque<std::uint16_t> key_queue;
+  std::uint16_t last_key = 0;
+  std::vector<std::function<void()>> exit_actions;
+};
+
+// The module's state, for the other console files and for tests.
+console_state& console();
+// Start state on the given machine: the output position is the terminal's cursor.
+void console_reset(platform& machine);
+// The machine the console runs on.
+platform& machine();
+
+void set_position(int row, int column);
+int current_row();
+int current_column();
+// Width -1: the whole text; 0: nothing; 1 to 255: cut or padded to width (larger counts 255).
+void console_write(std::string_view t, int width);
+void console_newline();
+void console_to_standard_output();
+void cursor_on();
+void cursor_off();
+std::uint16_t wait_key();
+// Waits until a key or until the time of day, in whole seconds, has reached start + seconds;
+// 0 on time-out.
+std::uint16_t wait_key_for(int seconds);
+std::uint16_t last_key();
+void flush_keys();
+void push_key(std::uint16_t code);
+// New line, "Press any key to continue...", one key; false for Esc.
+bool pause_for_key();
+void sound_tone(unsigned frequency_hz, unsigned hundredths);
+// Registers an action for exit_process, run in order.
+void add_exit_action(std::function<void()> action);
+// Runs the exit actions, brings the terminal up to date and ends the process.
+[[noreturn]] void exit_process(int code);
+// Reports the runtime error number on standard output and ends the process.
+[[noreturn]] void runtime_error(int number);
+// Brings the terminal up to date with the cells (before waits, at animation steps, at exit).
+void present_screen();
+// Sleeps for the milliseconds, showing the screen first (animation steps).
+void pause_ms(int milliseconds);
+
+}  // namespace kz

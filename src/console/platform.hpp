@@ -1,0 +1,115 @@
+// The seam between the program and the machine: terminal, keys, clocks, speaker, environment,
+// file system facts and the end of the process. The POSIX build links posix_platform; the tests
+// link a fake. Nothing above the console layer includes a system header.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kz {
+
+constexpr int screen_rows = 25;
+constexpr int screen_columns = 80;
+constexpr int screen_cells = screen_rows * screen_columns;
+
+// One character cell. known is false for cells the program never drew: the terminal cannot be
+// read back, so such cells are never sent.
+struct cell {
+  std::uint8_t ch = ' ';
+  std::uint8_t attr = 0x07;
+  bool known = false;
+  friend bool operator==(const cell&, const cell&) = default;
+};
+
+using cell_grid = std::array<cell, screen_cells>;
+
+struct screen_position {
+  int row = 0;
+  int column = 0;
+  friend bool operator==(const screen_position&, const screen_position&) = default;
+};
+
+// What the presenter needs to bring the terminal up to date.
+struct screen_frame {
+  const cell_grid* cells = nullptr;
+  // Whole-screen scrolls done by the console stream since the last present; the terminal is
+  // scrolled the same number of lines first, so what stood above moves up with it.
+  int scrolls = 0;
+  // A clear of all 25 rows at once happened since the last present: the rest of the window is
+  // blanked too, in clear_attribute's background.
+  bool full_clear = false;
+  std::uint8_t clear_attribute = 0x07;
+  // Direct mode: the cursor goes to cursor_position. Standard-output mode: the cursor belongs
+  // to the text on standard output and is left where it is.
+  bool direct_mode = true;
+  screen_position cursor_position;
+  bool cursor_visible = true;
+};
+
+// Broken-down local time of day.
+struct local_time {
+  int year = 1980;
+  int month = 1;  // 1 to 12
+  int day = 1;    // 1 to 31
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  std::int64_t nanosecond = 0;  // into the current second
+};
+
+class platform {
+ public:
+  virtual ~platform() = default;
+
+  // Terminal.
+  // True when there is a terminal to draw on and read keys from.
+  virtual bool has_terminal() = 0;
+  // Brings the terminal up to date with the frame: one write, only what changed.
+  virtual void present(const screen_frame& frame) = 0;
+  // Where the terminal's cursor stands, in screen coordinates (row may be negative in a tall
+  // window); nullopt when it cannot be told.
+  virtual std::optional<screen_position> terminal_cursor() = 0;
+  // Moves the terminal's cursor now (standard-output mode).
+  virtual void move_terminal_cursor(screen_position at) = 0;
+  // One terminal bell.
+  virtual void bell() = 0;
+  // Writes code page 437 text to standard output as it stands, control codes included.
+  virtual void write_stdout(std::string_view bytes) = 0;
+
+  // Keys.
+  // Waits for the next key until the monotonic deadline (nullopt: no limit); nullopt when the
+  // deadline passed. At the end of piped input a wait without limit gives Esc.
+  virtual std::optional<std::uint16_t> read_key(std::optional<std::int64_t> deadline_ns) = 0;
+  // Discards keys typed ahead on the terminal (never bytes waiting in a pipe); returns the last
+  // discarded key, or nullopt when there was none.
+  virtual std::optional<std::uint16_t> discard_typeahead() = 0;
+
+  // Time.
+  virtual std::int64_t monotonic_ns() = 0;
+  virtual local_time local_now() = 0;
+  // Sleeps until the monotonic deadline (the speaker's durations, the wipe's pauses).
+  virtual void sleep_until(std::int64_t deadline_ns) = 0;
+
+  // Speaker: starts a tone of the frequency for the duration and returns at once; the caller
+  // waits. Where there is no speaker, one bell.
+  virtual void start_tone(unsigned frequency_hz, unsigned duration_ms) = 0;
+
+  // Services.
+  // NAME=value entries, decoded to code page 437.
+  virtual const std::vector<std::string>& environment() = 0;
+  // Bytes free to the user on the file system of the working directory; 0 when unreadable.
+  virtual std::uint64_t free_bytes() = 0;
+  // The working directory as the system gives it ("/home/x"), decoded to code page 437.
+  virtual std::string working_directory() = 0;
+  // The kernel's release text ("6.1.0-18-amd64").
+  virtual std::string kernel_release() = 0;
+
+  // The end: restores the terminal and ends the process with the code's low 8 bits.
+  [[noreturn]] virtual void exit_process(int code) = 0;
+};
+
+}  // namespace kz

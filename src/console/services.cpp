@@ -1,0 +1,270 @@
+// Environment, drive, directory, version, date and time, and the periodic table. Reads the
+// machine only through the platform seam; the periodic table runs only when a key wait calls it.
+#include "services.hpp"
+
+#include <array>
+
+#include "console.hpp"
+#include "platform.hpp"
+
+namespace kz {
+
+namespace {
+
+constexpr int kept_value = 255;
+constexpr std::uint32_t ticks_per_second = 18;
+// The PC timer ticks at 1193182 / 65536 Hz.
+constexpr std::int64_t tick_numerator = 1193182;
+constexpr std::int64_t tick_denominator = 65536;
+constexpr std::int64_t ns_per_second = 1'000'000'000;
+
+__extension__ typedef __int128 wide;
+
+struct periodic_entry {
+  periodic_procedure procedure = nullptr;
+  std::uint32_t interval = 0;
+  std::uint32_t left = 0;
+  int level = 3;
+  bool due = false;
+};
+
+struct periodic_state {
+  std::array<periodic_entry, periodic_capacity> entries{};
+  int count = 0;
+  bool connected = false;
+  bool running = false;
+  std::int64_t origin_ns = 0;
+  std::int64_t ticks_counted = 0;
+};
+
+periodic_state periodic;
+
+std::int64_t ticks_at(std::int64_t ns) {
+  return static_cast<std::int64_t>(wide{ns - periodic.origin_ns} * tick_numerator /
+                                   (wide{tick_denominator} * ns_per_second));
+}
+
+std::int64_t time_of_tick(std::int64_t tick) {
+  // The first nanosecond at which the tick has happened.
+  const wide scaled = wide{tick} * tick_denominator * ns_per_second;
+  return periodic.origin_ns +
+         static_cast<std::int64_t>((scaled + tick_numerator - 1) / tick_numerator);
+}
+
+int days_in_month(int year, int month) {
+  static constexpr std::array<int, 12> days{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && year % 4 == 0 ? 29 : days[static_cast<std::size_t>(month - 1)];
+}
+
+text two_digits(int v) {
+  return text{static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)};
+}
+
+}  // namespace
+
+text environment_value(std::string_view name) {
+  std::size_t start = 0;
+  while (start < name.size() && name[start] == ' ') {
+    ++start;
+  }
+  std::size_t stop = start;
+  while (stop < name.size() && name[stop] != '=' && name[stop] != ' ') {
+    ++stop;
+  }
+  if (stop == start) {
+    return {};
+  }
+  const text wanted = to_upper(name.substr(start, stop - start)) + '=';
+  for (const auto& entry : machine().environment()) {
+    if (entry.compare(0, wanted.size(), wanted) == 0) {
+      return fixed(std::string_view(entry).substr(wanted.size()), kept_value);
+    }
+  }
+  return {};
+}
+
+int current_drive() { return 2; }
+
+std::uint64_t drive_free_bytes(int drive) {
+  return drive == current_drive() ? machine().free_bytes() : 0;
+}
+
+text current_directory(int drive) {
+  if (drive != 0 && drive != current_drive() + 1) {
+    return "\\";
+  }
+  text path = machine().working_directory();
+  std::size_t first = 0;
+  while (first < path.size() && path[first] == '/') {
+    ++first;
+  }
+  text shown = "\\";
+  for (std::size_t i = first; i < path.size(); ++i) {
+    shown += path[i] == '/' ? '\\' : path[i];
+  }
+  return fixed(shown, kept_value);
+}
+
+text version_text_of_release(std::string_view release) {
+  int major = 0;
+  int minor = 0;
+  std::size_t i = 0;
+  while (i < release.size() && release[i] >= '0' && release[i] <= '9') {
+    major = major * 10 + (release[i++] - '0');
+    if (major > 9999) {
+      break;
+    }
+  }
+  if (i < release.size() && release[i] == '.') {
+    ++i;
+    while (i < release.size() && release[i] >= '0' && release[i] <= '9') {
+      minor = minor * 10 + (release[i++] - '0');
+      if (minor > 9999) {
+        break;
+      }
+    }
+  }
+  const text minor_text = minor < 100 ? two_digits(minor) : long_to_text(minor);
+  return long_to_text(major) + "." + minor_text;
+}
+
+text dos_version_text() { return version_text_of_release(machine().kernel_release()); }
+
+date_value make_date(int year, int month, int day) {
+  return (static_cast<std::uint32_t>(year & 0xFFFF) << 16) |
+         static_cast<std::uint32_t>(((month & 0xFF) << 8) | (day & 0xFF));
+}
+
+date_value today_date() {
+  const local_time now = machine().local_now();
+  return make_date(now.year, now.month, now.day);
+}
+
+int month_of(date_value d) { return static_cast<int>((d >> 8) & 0xFF); }
+
+bool date_valid(date_value d) {
+  const int year = static_cast<int>(d >> 16);
+  const int month = month_of(d);
+  const int day = static_cast<int>(d & 0xFF);
+  return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
+         day <= days_in_month(year, month);
+}
+
+int day_of(date_value d) { return date_valid(d) ? static_cast<int>(d & 0xFF) : 0; }
+
+int year_of(date_value d) { return date_valid(d) ? static_cast<int>(d >> 16) : 0; }
+
+text weekday_name(date_value d) {
+  if (!date_valid(d)) {
+    return {};
+  }
+  static constexpr std::array<const char*, 7> names{"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                                    "Thursday", "Friday", "Saturday"};
+  // Sakamoto's method over the Gregorian calendar.
+  static constexpr std::array<int, 12> offsets{0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+  int year = year_of(d);
+  const int month = month_of(d);
+  if (month < 3) {
+    --year;
+  }
+  const int weekday =
+      (year + year / 4 - year / 100 + year / 400 + offsets[static_cast<std::size_t>(month - 1)] +
+       day_of(d)) %
+      7;
+  return names[static_cast<std::size_t>(weekday)];
+}
+
+text month_name(date_value d) {
+  if (!date_valid(d)) {
+    return {};
+  }
+  static constexpr std::array<const char*, 12> names{
+      "January", "February", "March",     "April",   "May",      "June",
+      "July",    "August",   "September", "October", "November", "December"};
+  return names[static_cast<std::size_t>(month_of(d) - 1)];
+}
+
+text time_of_day_text() {
+  const local_time now = machine().local_now();
+  return two_digits(now.hour) + ":" + two_digits(now.minute) + ":" + two_digits(now.second);
+}
+
+std::int32_t time_of_day_seconds() {
+  const local_time now = machine().local_now();
+  return now.hour * 3600 + now.minute * 60 + now.second;
+}
+
+bool register_periodic(periodic_procedure procedure, unsigned interval_seconds, int level) {
+  if (periodic.count >= periodic_capacity) {
+    return false;
+  }
+  const std::uint32_t ticks = (interval_seconds & 0xFFFF) * ticks_per_second;
+  periodic.entries[static_cast<std::size_t>(periodic.count++)] =
+      periodic_entry{procedure, ticks, ticks, level, false};
+  return true;
+}
+
+void start_periodic() {
+  if (periodic.connected) {
+    return;
+  }
+  periodic.connected = true;
+  periodic.origin_ns = machine().monotonic_ns();
+  periodic.ticks_counted = 0;
+  add_exit_action([] { periodic.connected = false; });
+}
+
+std::optional<std::int64_t> run_periodic() {
+  if (!periodic.connected || periodic.count == 0) {
+    return std::nullopt;
+  }
+  const std::int64_t now_tick = ticks_at(machine().monotonic_ns());
+  const std::int64_t passed = now_tick - periodic.ticks_counted;
+  periodic.ticks_counted = now_tick;
+  for (int i = 0; i < periodic.count; ++i) {
+    auto& entry = periodic.entries[static_cast<std::size_t>(i)];
+    if (entry.due || entry.interval == 0 || passed <= 0) {
+      continue;
+    }
+    if (passed >= entry.left) {
+      entry.due = true;
+      entry.left = entry.interval;
+    } else {
+      entry.left -= static_cast<std::uint32_t>(passed);
+    }
+  }
+  if (!periodic.running) {
+    periodic.running = true;
+    for (int i = 0; i < periodic.count && periodic.connected; ++i) {
+      auto& entry = periodic.entries[static_cast<std::size_t>(i)];
+      if (entry.due) {
+        entry.due = false;
+        entry.procedure();
+      }
+    }
+    periodic.running = false;
+  }
+  // The next moment something falls due; entries already due wait for the running one.
+  std::optional<std::int64_t> next;
+  for (int i = 0; i < periodic.count; ++i) {
+    const auto& entry = periodic.entries[static_cast<std::size_t>(i)];
+    if (entry.due || entry.interval == 0) {
+      continue;
+    }
+    const std::int64_t at = time_of_tick(periodic.ticks_counted + entry.left);
+    if (!next || at < *next) {
+      next = at;
+    }
+  }
+  return next;
+}
+
+std::uint32_t periodic_interval_ticks(int index) {
+  return periodic.entries[static_cast<std::size_t>(index)].interval;
+}
+
+int periodic_count() { return periodic.count; }
+
+void periodic_reset() { periodic = periodic_state{}; }
+
+}  // namespace kz

@@ -1,0 +1,52 @@
+// Environment, drive, directory and version queries, the date and time with English names, and
+// the periodic table that the key waits run.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "text.hpp"
+
+namespace kz {
+
+// Year in the high word, month * 256 + day in the low word.
+using date_value = std::uint32_t;
+
+text environment_value(std::string_view name);
+int current_drive();
+std::uint64_t drive_free_bytes(int drive);
+text current_directory(int drive);
+text dos_version_text();
+// The DOS-style version text of a kernel release ("6.1.0" gives "6.01").
+text version_text_of_release(std::string_view release);
+
+date_value make_date(int year, int month, int day);
+date_value today_date();
+bool date_valid(date_value d);
+int day_of(date_value d);
+int month_of(date_value d);
+int year_of(date_value d);
+text weekday_name(date_value d);
+text month_name(date_value d);
+// hh:mm:ss of the local time of day.
+text time_of_day_text();
+// Seconds since midnight of the local time.
+std::int32_t time_of_day_seconds();
+
+using periodic_procedure = void (*)();
+constexpr int periodic_capacity = 32;
+// Enters a procedure run every interval seconds (18 ticks each); false when the table is full.
+bool register_periodic(periodic_procedure procedure, unsigned interval_seconds, int level);
+// Connects the table to the tick; a second call does nothing.
+void start_periodic();
+// Counts the ticks passed up to now and runs what is due, unless a procedure runs already.
+// Returns the monotonic time at which the next procedure falls due, nullopt when none will.
+std::optional<std::int64_t> run_periodic();
+// The interval in ticks of the entry (for tests).
+std::uint32_t periodic_interval_ticks(int index);
+int periodic_count();
+// Empty, unconnected table.
+void periodic_reset();
+
+}  // namespace kz

@@ -1,0 +1,45 @@
+// Fatal errors and the exit routine. Both write through the console stream as it stands:
+// standard output in ASK mode, the screen otherwise.
+#include "control/core_exit.hpp"
+
+#include "console/console.hpp"
+
+namespace kz {
+
+namespace {
+
+bool debug_flag = false;
+
+}  // namespace
+
+void set_debug_mode(bool on) { debug_flag = on; }
+
+bool debug_mode() { return debug_flag; }
+
+void error_sound() {
+  sound_tone(300, 10);
+  sound_tone(500, 20);
+  sound_tone(700, 25);
+}
+
+void fatal_error(std::string_view message) {
+  error_sound();
+  console_newline();
+  console_newline();
+  console_write(concat_text("KZCHOOSE ERROR: ", message), -1);
+  pause_for_key();
+  console_newline();
+  exit_with_errorlevel(0);
+}
+
+void exit_with_errorlevel(std::int16_t level) {
+  if (debug_flag) {
+    console_newline();
+    console_write("DOS Errorlevel = " + long_to_text(level), -1);
+  }
+  cursor_on();
+  set_position(24, 0);
+  exit_process(level);
+}
+
+}  // namespace kz

@@ -1,0 +1,19 @@
+// The two ways every run ends: the fatal error report and the exit routine, the only place
+// that hands the errorlevel back to the calling script.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace kz {
+
+void set_debug_mode(bool on);
+bool debug_mode();
+// Three rising tones.
+void error_sound();
+// "KZCHOOSE ERROR: " and the message, a pause, then errorlevel 0.
+[[noreturn]] void fatal_error(std::string_view message);
+// The debug display when asked for, the cursor at the start of the bottom line, the end.
+[[noreturn]] void exit_with_errorlevel(std::int16_t level);
+
+}  // namespace kz

@@ -1,0 +1,24 @@
+// The option words DEFAULT, TIMEOUT, DEBUG and NOTIME, the settings they change, and the ASK
+// answer key list that DEFAULT is tested against.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "console/text.hpp"
+
+namespace kz {
+
+struct option_settings {
+  text default_key = "0";
+  std::int16_t timeout_seconds = 0;
+  bool show_countdown = true;
+  text answer_keys;
+};
+
+option_settings& options();
+void options_reset();
+// Applies the word when it holds an option keyword; mode is "ask" or "menu".
+bool parse_option(std::string_view word, std::string_view mode);
+
+}  // namespace kz

@@ -1,0 +1,22 @@
+// The stored command tail and the word reader that every mode reads its arguments with.
+// The reader knows nothing of what a word means.
+#pragma once
+
+#include <string_view>
+
+#include "console/text.hpp"
+
+namespace kz {
+
+struct word_reader_state {
+  text command_tail;
+  int tail_position = 0;
+};
+
+word_reader_state& word_reader();
+// Stores the whole tail, leading blank included; the reader starts before its first word.
+void store_command_tail(std::string_view tail);
+// The next word, or the empty text when no word is left.
+text next_word();
+
+}  // namespace kz

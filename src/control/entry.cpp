@@ -1,0 +1,55 @@
+// Entry and dispatch. No mode returns: every run ends in the exit routine or, for the banner,
+// in the process end with code 0.
+#include "control/entry.hpp"
+
+#include "ask/ask_mode.hpp"
+#include "console/console.hpp"
+#include "console/services.hpp"
+#include "control/banner.hpp"
+#include "control/core_exit.hpp"
+#include "control/core_options.hpp"
+#include "control/core_words.hpp"
+#include "menu/menu_mode.hpp"
+
+namespace kz {
+
+namespace {
+
+constexpr std::size_t command_word_capacity = 20;
+
+void check_system_version() {
+  if (text_to_long(dos_version_text()) < 2) {
+    runtime_error(311);
+  }
+}
+
+}  // namespace
+
+void reset_program(platform& m) {
+  console_reset(m);
+  periodic_reset();
+  options_reset();
+  set_debug_mode(false);
+  store_command_tail("");
+  reset_menu();
+}
+
+void program_entry(std::string_view tail) {
+  check_system_version();
+  flush_keys();
+  if (text_length(trim_leading(tail)) < 3) {
+    show_usage();
+    exit_process(0);
+  }
+  store_command_tail(tail);
+  const text command_word = fixed(to_upper(next_word()), command_word_capacity);
+  if (text_equal(command_word, "ASK")) {
+    ask_mode();
+  }
+  if (text_equal(command_word, "MENU")) {
+    menu_mode();
+  }
+  fatal_error("Unknown Command [" + command_word + "]  Enter \"KZCHOOSE /?\" For Help");
+}
+
+}  // namespace kz

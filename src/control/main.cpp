@@ -1,0 +1,2 @@
+// Placeholder: the POSIX entry point lands with the platform layer.
+int main() { return 1; }

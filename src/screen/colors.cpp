@@ -1,0 +1,50 @@
+// Colour roles to attribute bytes. KZCLR is read afresh on every call; nothing is cached.
+#include "screen/colors.hpp"
+
+#include <array>
+
+#include "console/console.hpp"
+#include "console/services.hpp"
+#include "control/core_exit.hpp"
+
+namespace kz {
+
+namespace {
+
+struct role_row {
+  const char* name;
+  color_pair colour;
+  color_pair mono;
+};
+
+constexpr std::array<role_row, 4> roles{{
+    {"header", {0x3B, 0x71}, {0x0F, 0x70}},
+    {"normal", {0x1F, 0x71}, {0x0F, 0x70}},
+    {"picklist", {0x1F, 0x71}, {0x70, 0x0F}},
+    {"highlight", {0x31, 0x71}, {0x70, 0x0F}},
+}};
+
+}  // namespace
+
+bool color_of_role(std::string_view role, bool monochrome, color_pair& out) {
+  for (const auto& row : roles) {
+    if (text_equal(role, row.name)) {
+      out = monochrome ? row.mono : row.colour;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool set_color(std::string_view role) {
+  const bool monochrome = text_equal(to_upper(environment_value("KZCLR")), "MONO");
+  color_pair pair;
+  if (!color_of_role(role, monochrome, pair)) {
+    fatal_error(concat_text("Unknown \"set_color\" parameter ", role));
+  }
+  console().current_attribute = pair.current;
+  console().alternate_attribute = pair.alternate;
+  return true;
+}
+
+}  // namespace kz

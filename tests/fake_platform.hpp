@@ -1,0 +1,93 @@
+// A machine for tests: keys scripted with their times, a clock that moves only when a wait
+// lets it, an environment map, captured standard output and terminal, and an exit that throws.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/platform.hpp"
+
+namespace kz_test {
+
+// Thrown by the fake's exit_process, so a test can run a whole program and read its code.
+struct process_exit {
+  int code;
+};
+
+class fake_platform : public kz::platform {
+ public:
+  fake_platform();
+
+  // Script.
+  // A key that arrives at once (or as soon as the program waits for one).
+  void key(std::uint16_t code);
+  // A key that arrives the given milliseconds after the previous scripted key's time (or
+  // after now, for the first).
+  void key_after(std::int64_t milliseconds, std::uint16_t code);
+  void keys(std::string_view typed);
+  void set_env(std::string_view name, std::string_view value);
+  void set_time(int year, int month, int day, int hour, int minute, int second);
+  // Keys typed ahead before the program started (flush_keys takes them).
+  std::vector<std::uint16_t> typeahead;
+  bool terminal = true;
+  // Where the terminal cursor stands; standard output moves it as a terminal would when
+  // stdout_is_terminal is true.
+  kz::screen_position cursor{24, 0};
+  bool stdout_is_terminal = true;
+  // When the keys run out, a wait without limit gives Esc (like piped input at its end).
+  bool fail_when_out_of_keys = true;
+  std::uint64_t free = 12'345'678;
+  std::string cwd = "/home/user";
+  std::string release = "6.1.0-18-amd64";
+
+  // Observations.
+  std::string out;                       // standard output, as written
+  std::vector<std::string> tty_rows;     // the terminal's text as stdout and moves left it
+  kz::cell_grid shown{};                 // the cells at the last present
+  int presents = 0;
+  int bells = 0;
+  std::vector<std::pair<unsigned, unsigned>> tones;  // frequency, milliseconds
+  std::int64_t slept_ns = 0;
+  bool cursor_visible = true;
+  kz::screen_position presented_cursor;
+  std::int64_t now_ns = 0;
+
+  // Text of a screen row from the presented cells (unknown cells as blanks).
+  std::string row_text(int row) const;
+  std::string row_text(int row, int column, int length) const;
+  std::uint8_t attr_at(int row, int column) const;
+
+  // The platform.
+  bool has_terminal() override;
+  void present(const kz::screen_frame& frame) override;
+  std::optional<kz::screen_position> terminal_cursor() override;
+  void move_terminal_cursor(kz::screen_position at) override;
+  void bell() override;
+  void write_stdout(std::string_view bytes) override;
+  std::optional<std::uint16_t> read_key(std::optional<std::int64_t> deadline_ns) override;
+  std::optional<std::uint16_t> discard_typeahead() override;
+  std::int64_t monotonic_ns() override;
+  kz::local_time local_now() override;
+  void sleep_until(std::int64_t deadline_ns) override;
+  void start_tone(unsigned frequency_hz, unsigned duration_ms) override;
+  const std::vector<std::string>& environment() override;
+  std::uint64_t free_bytes() override;
+  std::string working_directory() override;
+  std::string kernel_release() override;
+  [[noreturn]] void exit_process(int code) override;
+
+ private:
+  struct scripted_key {
+    std::int64_t at_ns;
+    std::uint16_t code;
+  };
+  std::deque<scripted_key> script_;
+  std::vector<std::string> env_;
+  std::int64_t base_seconds_ = 0;  // local time at now_ns == 0, in seconds since 1970
+  void tty_put(char c);
+};
+
+}  // namespace kz_test

@@ -1,0 +1,36 @@
+// Runs the whole program on a fake machine and gives back its exit code.
+#pragma once
+
+#include <string_view>
+
+#include "control/entry.hpp"
+#include "fake_platform.hpp"
+
+namespace kz_test {
+
+// A fresh start of every module on the machine.
+inline void start_program(fake_platform& machine) { kz::reset_program(machine); }
+
+// Runs the program on the command tail; the exit code, or -1 if it returned (it never should).
+inline int run_program(fake_platform& machine, std::string_view tail) {
+  start_program(machine);
+  try {
+    kz::program_entry(tail);
+  } catch (const process_exit& e) {
+    return e.code;
+  }
+  return -1;
+}
+
+// Runs a piece of the program that ends the process; the exit code, or -1 if it returned.
+template <typename F>
+int run_until_exit(F&& f) {
+  try {
+    f();
+  } catch (const process_exit& e) {
+    return e.code;
+  }
+  return -1;
+}
+
+}  // namespace kz_test
