@@ -1,0 +1,120 @@
+// The menu screen's frame, the menu box and the centring helpers. Draws into the cells only,
+// at the moment of the call; keeps no state beyond what the menu loop hands over in frame().
+// The box is always drawn in "picklist", the colours of the list that runs inside it.
+#include "screen/frame.hpp"
+
+#include <algorithm>
+
+#include "console/console.hpp"
+#include "console/services.hpp"
+#include "screen/colors.hpp"
+#include "screen/date_time.hpp"
+
+namespace kz {
+
+namespace {
+
+constexpr std::uint8_t double_line = 0xCD;
+constexpr std::uint8_t tee_left = 0xCC;
+constexpr std::uint8_t tee_right = 0xB9;
+constexpr std::uint8_t medium_shade = 0xB1;
+constexpr std::uint8_t overflow_up = 0x1E;
+constexpr std::uint8_t overflow_down = 0x1F;
+constexpr std::size_t title_capacity = 80;
+constexpr const char* free_space_picture = "999,999,999";
+
+frame_state state;
+
+text glyph(std::uint8_t code) { return text(1, static_cast<char>(code)); }
+
+void write_at(int row, int column, std::string_view t) {
+  set_position(row, column);
+  show_text(t);
+}
+
+void draw_full_frame(bool with_clock) {
+  clear_area(rect{0, 0, screen_rows - 1, screen_columns - 1});
+  draw_box(rect{0, 0, screen_rows - 1, screen_columns - 1});
+  write_at(3, 0, separator_text(78));
+  const text shade(78, static_cast<char>(medium_shade));
+  for (int row = 4; row <= 20; ++row) {
+    write_at(row, 1, shade);
+  }
+  write_at(21, 0, separator_text(78));
+
+  const text title = fixed(environment_value("KZH"), title_capacity);
+  center_on_row(1, is_blank(title) ? text("KZ MENU SYSTEM") : alltrim(title));
+  center_on_row(2, long_date_text());
+  center_on_row(22, "Select With Arrows and Press Enter, or Press Letter");
+  write_at(23, 17, "Space Remaining on Drive " + drive_label(current_drive()));
+  show_free_space(23, 45, drive_free_bytes(current_drive()));
+  write_at(24, 2, " F1 = Info ");
+  if (with_clock) {
+    write_at(24, 64, frame_clock_text(time_of_day_text()));
+  }
+}
+
+void draw_box_of_menu(std::string_view menu_title, rect box) {
+  clear_area(box);
+  draw_box(box);
+  write_at(box.top + 2, box.left, separator_text(box.right - box.left - 1));
+  if (!is_blank(menu_title)) {
+    center_between(box.top + 1, box.left, box.right, menu_title);
+  }
+  if (state.box_overflow) {
+    write_at(box.top, box.right, glyph(overflow_up));
+    write_at(box.bottom, box.right, glyph(overflow_down));
+  }
+}
+
+}  // namespace
+
+frame_state& frame() { return state; }
+
+void frame_reset() { state = frame_state{}; }
+
+bool draw_menu_frame(bool full_frame, std::string_view menu_title, rect menu_box) {
+  set_color("normal");
+  if (full_frame) {
+    draw_full_frame(!is_blank(state.saver_text));
+  }
+  // One role for the box whatever the frame showed: in the monochrome scheme "normal" and
+  // "picklist" differ, and the box must not change its look with KZSAV or NC.
+  set_color("picklist");
+  draw_box_of_menu(menu_title, menu_box);
+  return true;
+}
+
+void center_on_row(int row, std::string_view t) {
+  write_at(row, std::max(0, (screen_columns - text_length(t)) / 2), t);
+}
+
+void center_between(int row, int left, int right, std::string_view t) {
+  write_at(row, std::max(0, (left + right) / 2 - text_length(t) / 2), t);
+}
+
+text drive_label(int drive) {
+  if (drive < 0 || drive > 25) {
+    return "?:";
+  }
+  return text{static_cast<char>('A' + drive), ':'};
+}
+
+text frame_clock_text(std::string_view time_24h) {
+  return glyph(double_line) + " " + time_12h(time_24h) + " " + glyph(double_line);
+}
+
+text separator_text(int inner_width) {
+  return glyph(tee_left) + text(static_cast<std::size_t>(std::max(0, inner_width)),
+                                static_cast<char>(double_line)) +
+         glyph(tee_right);
+}
+
+void show_free_space(int row, int column, std::uint64_t free_bytes) {
+  set_position(row, column);
+  show_number(free_bytes, free_space_picture);
+  // The field ends where the output position now stands, 11 characters on unless widened.
+  write_at(current_row(), current_column() + 1, "Bytes");
+}
+
+}  // namespace kz

@@ -1,0 +1,38 @@
+// The full-screen menu frame and the menu box, and the helpers that centre a text on a row.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "console/cells.hpp"
+#include "console/text.hpp"
+
+namespace kz {
+
+// What the menu loop decides and the frame, the clock and the saver read.
+struct frame_state {
+  bool box_overflow = false;
+  text saver_text;  // KZSAV, at most 60 characters
+};
+
+// The module's state, for the menu loop, the saver and tests.
+frame_state& frame();
+// Back to the start state: no overflow, no saver text.
+void frame_reset();
+// Draws the frame (when full_frame) and the menu box; returns true.
+bool draw_menu_frame(bool full_frame, std::string_view menu_title, rect menu_box);
+// Writes the text on the row at column (80 - length) div 2.
+void center_on_row(int row, std::string_view t);
+// Writes the text on the row at column ((left + right) div 2) - (length div 2).
+void center_between(int row, int left, int right, std::string_view t);
+// "C:" for drive 2.
+text drive_label(int drive);
+// The clock of row 24: a double line, a blank, the 12-hour time, a blank, a double line.
+text frame_clock_text(std::string_view time_24h);
+// A tee, inner_width double lines and the other tee: a separator across a box.
+text separator_text(int inner_width);
+// Writes the free bytes at the row and column with "Bytes" one blank after the number's field,
+// which widens to the right for numbers beyond the picture.
+void show_free_space(int row, int column, std::uint64_t free_bytes);
+
+}  // namespace kz

@@ -1,0 +1,111 @@
+// The information screen of F1: system facts and the settings the program reads, drawn over a
+// saved copy of the display and put back after one key. Selects no colour role: it draws in
+// whatever the caller's current_attribute is. The key that ends it goes nowhere else.
+#include "screen/info_screen.hpp"
+
+#include <array>
+
+#include "console/cells.hpp"
+#include "console/console.hpp"
+#include "console/services.hpp"
+#include "screen/date_time.hpp"
+#include "screen/frame.hpp"
+
+namespace kz {
+
+namespace {
+
+constexpr const char* program_version = "2.2";
+constexpr std::size_t directory_shown = 48;
+constexpr int wipe_steps = 12;
+constexpr int wipe_step_ms = 12;
+constexpr int pause_count_of_menu = 35;
+constexpr rect whole_screen{0, 0, screen_rows - 1, screen_columns - 1};
+
+struct variable_entry {
+  int row;
+  int column;
+  const char* label;
+  const char* name;
+};
+
+// Left column first: the right column, written after it, covers long left-hand values.
+constexpr std::array<variable_entry, 8> variables{{
+    {16, 4, "KZP    =", "KZP"},
+    {17, 4, "KZDR   =", "KZDR"},
+    {18, 4, "KZID   =", "KZID"},
+    {19, 4, "WPUSER =", "WPUSER"},
+    {16, 21, "KZH     =", "KZH"},
+    {17, 21, "KZSAV   =", "KZSAV"},
+    {18, 21, "KZCLR   =", "KZCLR"},
+    {19, 21, "LANUSER =", "LANUSER"},
+}};
+
+constexpr std::array<const char*, 3> credits{
+    "KZCHOOSE - questions and bouncing bar menus for batch files",
+    "The number of the chosen item goes back to the batch file as its errorlevel",
+    "Arrows or an item's letter choose, Enter takes the bar's item, Esc gives 0",
+};
+
+void write_at(int row, int column, std::string_view t) {
+  set_position(row, column);
+  show_text(t);
+}
+
+void draw_report() {
+  draw_box(whole_screen);
+  const text diamond(1, '\x04');
+  center_on_row(1, diamond + " KZCHOOSE HELP SCREEN " + diamond);
+  write_at(3, 2, "System Date: " + long_date_text());
+  write_at(3, 50, "System Time: " + time_12h(time_of_day_text()));
+  write_at(5, 2, "Space Remaining on Drive " + drive_label(current_drive()));
+  show_free_space(5, 30, drive_free_bytes(current_drive()));
+  write_at(7, 2,
+           "Default Dir: " +
+               fixed(drive_label(current_drive()) + current_directory(0), directory_shown));
+  write_at(9, 2, "DOS Version: " + dos_version_text());
+  write_at(9, 40, text("KZCHOOSE Version: ") + program_version);
+  write_at(11, 2, "Current Path:");
+  // show_text runs a long PATH on over the following rows.
+  write_at(12, 4, environment_value("PATH"));
+  write_at(14, 2, "Environment Variables Used by KZCHOOSE:");
+  for (const auto& v : variables) {
+    // Joined as a plain string: show_text keeps the first 255 characters of a long value.
+    write_at(v.row, v.column, v.label + environment_value(v.name));
+  }
+  write_at(20, 0, separator_text(78));
+  for (std::size_t i = 0; i < credits.size(); ++i) {
+    center_on_row(21 + static_cast<int>(i), credits[i]);
+  }
+  center_on_row(24, "Press Any Key");
+}
+
+}  // namespace
+
+bool show_info_screen() {
+  saved_area saved = save_area(whole_screen);
+  wipe_screen(pause_count_of_menu);
+  draw_report();
+  wait_key();
+  restore_area(saved);
+  return true;
+}
+
+void wipe_screen(int pause_count) {
+  for (int k = 0; k < wipe_steps; ++k) {
+    const int x = 3 * k;
+    const int y = k;
+    clear_area(rect{y, x, y, 79 - x});
+    clear_area(rect{24 - y, x, 24 - y, 79 - x});
+    clear_area(rect{y, x, 24 - y, x + 3});
+    clear_area(rect{y, 76 - x, 24 - y, 79 - x});
+    if (pause_count > 0) {
+      // Each closing step is shown; a fixed short sleep instead of a busy count keeps the
+      // whole wipe under a quarter of a second on any machine.
+      pause_ms(wipe_step_ms);
+    }
+  }
+  clear_screen();
+}
+
+}  // namespace kz

@@ -1,0 +1,134 @@
+// The screen saver's once-a-second tick: the clock on row 24, the date line after midnight, the
+// idle count, and the moving display after ten idle minutes. Runs only from the periodic table
+// inside the key waits, never twice at once; it saves and restores the two attribute bytes
+// around its clock and the whole screen around the display, and consumes the key that ends it.
+#include "screen/screen_saver.hpp"
+
+#include "console/console.hpp"
+#include "console/services.hpp"
+#include "screen/colors.hpp"
+#include "screen/date_time.hpp"
+#include "screen/frame.hpp"
+
+namespace kz {
+
+namespace {
+
+constexpr std::int16_t idle_limit = 600;
+constexpr int date_row = 2;
+constexpr int date_blanks = 34;
+constexpr screen_position menu_clock{24, 64};
+constexpr screen_position text_start{0, 0};
+constexpr screen_position clock_start{24, 63};
+constexpr rect whole_screen{0, 0, screen_rows - 1, screen_columns - 1};
+constexpr char dark_shade = '\xB2';
+
+saver_state state;
+
+// The hour of an hh:mm:ss text; an empty text counts as 0.
+int hour_of(std::string_view time_text) { return text_to_long(text_slice(time_text, 1, 2)); }
+
+text framed_by_shades(std::string_view t) {
+  return text{dark_shade, '-', ' '} + text(t) + text{' ', '-', dark_shade};
+}
+
+void write_at(screen_position at, std::string_view t) {
+  set_position(at.row, at.column);
+  show_text(t);
+}
+
+void run_display() {
+  saved_area saved = save_area(whole_screen);
+  const text moving_text = framed_by_shades(frame().saver_text);
+  const int length = text_length(frame().saver_text);
+  screen_position text_at = text_start;
+  screen_position clock_at = clock_start;
+  for (;;) {
+    clear_screen();
+    write_at(text_at, moving_text);
+    write_at(clock_at, framed_by_shades(time_12h(time_of_day_text())));
+    // The key that ends the display is taken here and dropped.
+    if (wait_key_for(1) != 0) {
+      break;
+    }
+    text_at = saver_next_text_position(text_at, length);
+    clock_at = saver_next_clock_position(clock_at);
+  }
+  restore_area(saved);
+}
+
+}  // namespace
+
+saver_state& saver() { return state; }
+
+void saver_reset() { state = saver_state{}; }
+
+bool setup_screen_saver() {
+  if (register_periodic(screen_saver_tick, 1, 3)) {
+    start_periodic();
+    return true;
+  }
+  console_newline();
+  console_newline();
+  console_write("   Unable to set up screen saver!!   ", -1);
+  pause_for_key();
+  return false;
+}
+
+void screen_saver_tick() {
+  const text now = time_of_day_text();
+
+  // An hour lower than the last tick's: the day has turned, so the date line is out of date.
+  if (hour_of(state.last_tick_time) > hour_of(now)) {
+    center_on_row(date_row, blank_text(date_blanks));
+    center_on_row(date_row, long_date_text());
+  }
+
+  const screen_position cursor{current_row(), current_column()};
+  if (cursor == state.last_cursor) {
+    ++state.idle_ticks;
+  } else {
+    state.idle_ticks = 0;
+  }
+  state.last_tick_time = now;
+  state.last_cursor = cursor;
+
+  // The clock leaves the output position after itself: a still screen keeps it there.
+  const std::uint8_t saved_current = console().current_attribute;
+  const std::uint8_t saved_alternate = console().alternate_attribute;
+  set_color("normal");
+  write_at(menu_clock, frame_clock_text(now));
+  console().current_attribute = saved_current;
+  console().alternate_attribute = saved_alternate;
+
+  if (state.idle_ticks >= idle_limit) {
+    state.idle_ticks = 0;
+    run_display();
+  }
+}
+
+screen_position saver_next_text_position(screen_position at, int text_length) {
+  ++at.row;
+  ++at.column;
+  if (at.row >= 24) {
+    at.row = 0;
+  }
+  if (at.column >= 73 - text_length) {
+    at.column = 0;
+  }
+  return at;
+}
+
+screen_position saver_next_clock_position(screen_position at) {
+  --at.row;
+  --at.column;
+  if (at.row <= 0) {
+    at.row = 24;
+  }
+  if (at.column <= 0) {
+    at.column = 63;
+  }
+  return at;
+}
+
+}  // namespace kz
