@@ -1,12 +1,53 @@
-// Placeholder until the menu lands.
+// MENU mode from end to end: the items, the menu, and the last stage that shows the chosen
+// item and hands its number back. Never draws without a terminal and never without items.
 #include "menu/menu_mode.hpp"
 
+#include "console/console.hpp"
 #include "control/core_exit.hpp"
+#include "menu/menu_items.hpp"
+#include "menu/menu_loop.hpp"
+#include "menu/pick_list.hpp"
+#include "screen/colors.hpp"
+#include "screen/frame.hpp"
 
 namespace kz {
 
-void menu_mode() { fatal_error("MENU mode is not available yet"); }
+namespace {
 
-void reset_menu() {}
+constexpr int executing_row = 23;
+
+[[noreturn]] void show_selection_and_exit(std::int16_t selection) {
+  flush_keys();
+  if (selection > 0) {
+    center_on_row(executing_row, blank_text(78));
+    set_color("highlight");
+    const text chosen = alltrim(text_slice(list_get(menu_items().items, selection), 6, 68));
+    center_on_row(executing_row, "Executing: " + chosen);
+  }
+  exit_with_errorlevel(selection);
+}
+
+}  // namespace
+
+bool menu_terminal_available() { return machine().has_terminal(); }
+
+void menu_mode() {
+  // Screen bytes must never go into a pipe or a file.
+  if (!menu_terminal_available()) {
+    exit_with_errorlevel(0);
+  }
+  read_menu_items();
+  auto& m = menu_items();
+  // An empty list would only fail once the bar asks for item 1, after the screen is drawn.
+  if (m.item_count < 1) {
+    fatal_error("No menu items given!");
+  }
+  show_selection_and_exit(run_menu(m.full_frame, m.menu_title, m.item_count, m.max_width));
+}
+
+void reset_menu() {
+  menu_items_reset();
+  pick_list_reset();
+}
 
 }  // namespace kz

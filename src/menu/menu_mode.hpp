@@ -7,5 +7,7 @@ namespace kz {
 [[noreturn]] void menu_mode();
 // Every menu module's state back to the start of a run.
 void reset_menu();
+// True when there is a terminal to draw the menu on.
+bool menu_terminal_available();
 
 }  // namespace kz

@@ -1,0 +1,89 @@
+// The item word loop. Options are offered first, so an item text that holds an option keyword
+// is taken as that option; a text fetched through E: is never offered. Everything is cut to
+// its capacity without a message.
+#include "menu/menu_items.hpp"
+
+#include "console/services.hpp"
+#include "control/core_exit.hpp"
+#include "control/core_options.hpp"
+#include "control/core_words.hpp"
+
+namespace kz {
+
+namespace {
+
+menu_items_state state;
+
+constexpr std::size_t word_capacity = 76;
+constexpr std::size_t display_capacity = 76;
+constexpr int name_capacity = 35;
+constexpr std::size_t value_capacity = 35;
+
+constexpr std::string_view letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+bool only_blanks(std::string_view t) { return t.find_first_not_of(' ') == std::string_view::npos; }
+
+// What follows the two-character prefix: characters 3 to 37, trimmed.
+text after_prefix(std::string_view word) { return alltrim(text_slice(word, 3, name_capacity)); }
+
+void add_item(std::string_view item_text) {
+  const auto n = static_cast<std::int16_t>(state.item_count + 1);
+  const text shown = display_text(n, item_text);
+  const auto length = static_cast<std::uint16_t>(text_length(shown));
+  if (length > state.max_width) {
+    state.max_width = length;
+  }
+  list_append(state.items, shown);
+  state.item_count = n;
+}
+
+}  // namespace
+
+menu_items_state& menu_items() { return state; }
+
+void menu_items_reset() { state = menu_items_state{}; }
+
+text item_letter(std::int16_t n) {
+  if (n >= 1 && n <= static_cast<int>(letters.size())) {
+    return text(1, letters[static_cast<std::size_t>(n - 1)]);
+  }
+  return "Z";
+}
+
+text display_text(std::int16_t n, std::string_view item_text) {
+  return fixed("  " + item_letter(n) + ". " + text(item_text) + "  ", display_capacity);
+}
+
+void read_menu_items() {
+  state = menu_items_state{};
+  state.items = list_create();
+  for (;;) {
+    const text word = fixed(next_word(), word_capacity);
+    if (only_blanks(word)) {
+      return;
+    }
+    if (parse_option(word, "menu")) {
+      continue;
+    }
+    const text prefix = to_upper(left_text(word, 2));
+    if (text_equal(prefix, "T:")) {
+      state.menu_title = after_prefix(word);
+      continue;
+    }
+    if (text_equal(prefix, "NC")) {
+      state.full_frame = false;
+      continue;
+    }
+    if (text_equal(prefix, "E:")) {
+      const text value = fixed(environment_value(after_prefix(word)), value_capacity);
+      if (only_blanks(value)) {
+        fatal_error("Environment Variable for " + word + " Not Found!");
+      }
+      add_item(value);
+      continue;
+    }
+    add_item(word);
+  }
+}
+
+}  // namespace kz
