@@ -34,3 +34,27 @@ int run_until_exit(F&& f) {
 }
 
 }  // namespace kz_test
+
+namespace kz_test {
+
+// True when some row of the presented screen holds the text.
+inline bool screen_contains(const fake_platform& machine, std::string_view t) {
+  for (int row = 0; row < 25; ++row) {
+    if (machine.row_text(row).find(t) != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The row of the presented screen that holds the text, or -1.
+inline int screen_row_of(const fake_platform& machine, std::string_view t) {
+  for (int row = 0; row < 25; ++row) {
+    if (machine.row_text(row).find(t) != std::string::npos) {
+      return row;
+    }
+  }
+  return -1;
+}
+
+}  // namespace kz_test

@@ -56,6 +56,29 @@ int days_in_month(int year, int month) {
   return month == 2 && year % 4 == 0 ? 29 : days[static_cast<std::size_t>(month - 1)];
 }
 
+// The ticks passed since the last count: an entry's ticks left go down, and it falls due when
+// they reach 0. A due entry does not count down.
+void count_ticks() {
+  const std::int64_t now_tick = ticks_at(machine().monotonic_ns());
+  const std::int64_t passed = now_tick - periodic.ticks_counted;
+  periodic.ticks_counted = now_tick;
+  if (passed <= 0) {
+    return;
+  }
+  for (int i = 0; i < periodic.count; ++i) {
+    auto& entry = periodic.entries[static_cast<std::size_t>(i)];
+    if (entry.due || entry.interval == 0) {
+      continue;
+    }
+    if (passed >= entry.left) {
+      entry.due = true;
+      entry.left = entry.interval;
+    } else {
+      entry.left -= static_cast<std::uint32_t>(passed);
+    }
+  }
+}
+
 text two_digits(int v) {
   return text{static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)};
 }
@@ -218,27 +241,19 @@ std::optional<std::int64_t> run_periodic() {
   if (!periodic.connected || periodic.count == 0) {
     return std::nullopt;
   }
-  const std::int64_t now_tick = ticks_at(machine().monotonic_ns());
-  const std::int64_t passed = now_tick - periodic.ticks_counted;
-  periodic.ticks_counted = now_tick;
-  for (int i = 0; i < periodic.count; ++i) {
-    auto& entry = periodic.entries[static_cast<std::size_t>(i)];
-    if (entry.due || entry.interval == 0 || passed <= 0) {
-      continue;
+  // A procedure that ran long lets the next one fall due meanwhile: it runs right after.
+  for (bool ran = true; ran && periodic.connected;) {
+    count_ticks();
+    ran = false;
+    if (periodic.running) {
+      break;
     }
-    if (passed >= entry.left) {
-      entry.due = true;
-      entry.left = entry.interval;
-    } else {
-      entry.left -= static_cast<std::uint32_t>(passed);
-    }
-  }
-  if (!periodic.running) {
     periodic.running = true;
     for (int i = 0; i < periodic.count && periodic.connected; ++i) {
       auto& entry = periodic.entries[static_cast<std::size_t>(i)];
       if (entry.due) {
         entry.due = false;
+        ran = true;
         entry.procedure();
       }
     }

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds kzchoose and runs a small demonstration: a menu, then a question.
+set -euo pipefail
+cd "$(dirname "$0")"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target kzchoose >/dev/null
+kz=./build/src/kzchoose
+export KZSAV="Back soon"
+set +e
+"$kz" MENU "T:Demo Menu" "Edit a file" "List the directory" "Show the date" Quit
+choice=$?
+"$kz" ASK "You chose item $choice. Try again? " YN DEFAULT=N TIMEOUT=10
+again=$?
+set -e
+echo
+echo "menu errorlevel: $choice, question errorlevel: $again"

@@ -1,0 +1,109 @@
+// The program entry: the banner, dispatch, the unknown command, the debug display and the
+// exit routine's end state.
+#include <gtest/gtest.h>
+
+#include "console/console.hpp"
+#include "control/core_exit.hpp"
+#include "program_run.hpp"
+
+namespace {
+
+using kz_test::fake_platform;
+using kz_test::run_program;
+
+const char* const banner_first = "-----------------------------------------------------------------------------";
+const char* const banner_docs =
+    "----   KZCHOOSE.DOC can be viewed by typing \"type kzchoose.doc |more\".   ----";
+
+TEST(Entry, ShortTailsShowTheBanner) {
+  for (const char* tail : {"", "   ", " /?", " x", "\t\tab"}) {
+    fake_platform fake;
+    fake.cursor = {0, 0};
+    fake.typeahead = {'y'};
+    EXPECT_EQ(run_program(fake, tail), 0) << tail;
+    EXPECT_TRUE(fake.typeahead.empty());
+    EXPECT_EQ(fake.row_text(1, 0, 77), banner_first) << tail;
+    EXPECT_EQ(fake.row_text(7, 0, 77), banner_docs) << tail;
+    EXPECT_EQ(fake.row_text(9, 0, 77), banner_first) << tail;
+    EXPECT_EQ(fake.attr_at(1, 0), 0x1F);
+    EXPECT_EQ(fake.attr_at(9, 76), 0x1F);
+    // The cursor stays on the empty line after the banner.
+    EXPECT_EQ(fake.presented_cursor, (kz::screen_position{10, 0}));
+  }
+}
+
+TEST(Entry, BannerScrollsFromTheBottomLineAndFollowsMono) {
+  fake_platform fake;
+  fake.cursor = {24, 0};
+  fake.set_env("KZCLR", "mono");
+  EXPECT_EQ(run_program(fake, ""), 0);
+  EXPECT_EQ(fake.row_text(15, 0, 77), banner_first);
+  EXPECT_EQ(fake.row_text(23, 0, 77), banner_first);
+  EXPECT_EQ(fake.attr_at(23, 0), 0x0F);
+  EXPECT_EQ(fake.presented_cursor, (kz::screen_position{24, 0}));
+}
+
+TEST(Entry, BannerWithoutTerminalGoesToStandardOutput) {
+  fake_platform fake;
+  fake.terminal = false;
+  EXPECT_EQ(run_program(fake, ""), 0);
+  EXPECT_EQ(fake.out.substr(0, 2), "\r\n");
+  EXPECT_NE(fake.out.find(banner_docs), std::string::npos);
+}
+
+TEST(Entry, UnknownCommands) {
+  struct unknown_case {
+    const char* tail;
+    const char* shown;
+  };
+  const unknown_case cases[] = {
+      {" askme", "KZCHOOSE ERROR: Unknown Command [ASKME]  Enter \"KZCHOOSE /?\" For Help"},
+      {" menus x", "KZCHOOSE ERROR: Unknown Command [MENUS]  Enter \"KZCHOOSE /?\" For Help"},
+      {" ,,,", "KZCHOOSE ERROR: Unknown Command []  Enter \"KZCHOOSE /?\" For Help"},
+      {" abcdefghijklmnopqrstuvwxyz",
+       "KZCHOOSE ERROR: Unknown Command [ABCDEFGHIJKLMNOPQRST]  Enter \"KZCHOOSE /?\" For Help"},
+  };
+  for (const auto& c : cases) {
+    fake_platform fake;
+    fake.cursor = {0, 0};
+    fake.key('x');
+    EXPECT_EQ(run_program(fake, c.tail), 0) << c.tail;
+    // A message longer than a row runs on to the next one.
+    const std::string shown = c.shown;
+    const int rows = static_cast<int>(shown.size() + 79) / 80;
+    std::string message = fake.row_text(2) + fake.row_text(3);
+    EXPECT_EQ(message.substr(0, shown.size()), shown) << c.tail;
+    EXPECT_EQ(fake.row_text(2 + rows, 0, 28), "Press any key to continue...");
+    // Three rising tones before the message.
+    const std::vector<std::pair<unsigned, unsigned>> tones = {{300, 100}, {500, 200}, {700, 250}};
+    EXPECT_EQ(fake.tones, tones);
+    EXPECT_EQ(fake.presented_cursor, (kz::screen_position{24, 0}));
+  }
+}
+
+TEST(Entry, DebugAfterFatalShowsErrorlevelZero) {
+  fake_platform fake;
+  fake.key('x');
+  EXPECT_EQ(run_program(fake, " ASK Q YN DEBUG DEFAULT=Z"), 0);
+  EXPECT_NE(fake.out.find("Press any key to continue...\r\n\r\nDOS Errorlevel = 0"),
+            std::string::npos)
+      << fake.out;
+}
+
+TEST(Entry, LevelKeepsItsLowBitsButShowsInFull) {
+  // 256 items are not needed: the exit routine is reached with the level directly.
+  fake_platform fake;
+  kz_test::start_program(fake);
+  kz::console_to_standard_output();
+  kz::set_debug_mode(true);
+  EXPECT_EQ(kz_test::run_until_exit([] { kz::exit_with_errorlevel(256); }), 0);
+  EXPECT_EQ(fake.out, "\r\nDOS Errorlevel = 256");
+}
+
+TEST(Entry, QuotedCommandWordSelectsAsk) {
+  fake_platform fake;
+  fake.key('b');
+  EXPECT_EQ(run_program(fake, " \"ASK\" Pick AB"), 2);
+}
+
+}  // namespace

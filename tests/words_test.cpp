@@ -1,0 +1,68 @@
+// The word reader's grammar: separators, quotes, tabs and the end marker.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "control/core_words.hpp"
+
+namespace {
+
+std::vector<std::string> words_of(std::string_view tail) {
+  kz::store_command_tail(tail);
+  std::vector<std::string> words;
+  for (int guard = 0; guard < 100; ++guard) {
+    std::string w = kz::next_word();
+    if (w.empty()) {
+      break;
+    }
+    words.push_back(w);
+  }
+  return words;
+}
+
+struct words_case {
+  const char* name;
+  const char* tail;
+  std::vector<std::string> words;
+};
+
+TEST(WordReader, SplitsTailsIntoWords) {
+  const std::vector<words_case> cases = {
+      {"blank separated", " ASK Question YN", {"ASK", "Question", "YN"}},
+      {"comma separated", " ASK,Question,,YN", {"ASK", "Question", "YN"}},
+      {"quoted with blank and comma", " ASK \"Go on, now? \" YN", {"ASK", "Go on, now? ", "YN"}},
+      {"open quote runs to the end", " ASK \"abc def", {"ASK", "abc def"}},
+      {"quote after word characters", " abc\"def ghi\"", {"abc", "def", "ghi"}},
+      {"empty quotes keep quoting", " \"\" abc", {" abc"}},
+      {"tab is a word character", " ASK\tX", {"ASK\tX"}},
+      {"leading tabs dropped", "\t\tASK", {"ASK"}},
+      {"quoted command word", " \"ASK\" Q", {"ASK", "Q"}},
+      {"only separators", " ,,,", {}},
+      {"empty tail", "", {}},
+      {"case kept", " Menu t:Tools", {"Menu", "t:Tools"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(words_of(c.tail), c.words) << c.name;
+  }
+}
+
+TEST(WordReader, EndMarkerRepeats) {
+  kz::store_command_tail(" one");
+  EXPECT_EQ(kz::next_word(), "one");
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(kz::next_word(), "");
+  }
+}
+
+TEST(WordReader, LongTailIsNotCut) {
+  std::string tail = " MENU";
+  for (int i = 0; i < 60; ++i) {
+    tail += " item" + std::to_string(i);
+  }
+  const auto words = words_of(tail);
+  ASSERT_EQ(words.size(), 61u);
+  EXPECT_EQ(words.back(), "item59");
+}
+
+}  // namespace
