@@ -99,25 +99,56 @@ TEST_F(MenuItems, WordsBecomeItemsTitleAndFrame) {
     bool debug;
   };
   const words_case cases[] = {
-      {"plain and quoted items", " Editor \"Paint Shop\" Quit",
-       {"  A. Editor  ", "  B. Paint Shop  ", "  C. Quit  "}, "", true, false},
-      {"option keywords inside item texts are options", " Editor Debugger T:Default Quit",
-       {"  A. Editor  ", "  B. Quit  "}, "", true, true},
-      {"a later title wins, trimmed", " T:Tools \"t:  My Menu  \" Editor", {"  A. Editor  "},
-       "My Menu", true, false},
-      {"title cut to 35", " T:" + std::string(40, 'x') + " Editor", {"  A. Editor  "},
-       std::string(35, 'x'), true, false},
-      {"NC, NC twice, NCR and nc-off all drop the frame", " NC nc NCR nc-off Editor",
-       {"  A. Editor  "}, "", false, false},
-      {"E: items from the environment", " E:PAINTER e:dbg Quit",
-       {"  A. Paint Shop  ", "  B. Debugger  ", "  C. Quit  "}, "", true, false},
-      {"an E: value is never a directive", " E:TITLED", {"  A. T:Not a title  "}, "", true,
+      {"plain and quoted items",
+       " Editor \"Paint Shop\" Quit",
+       {"  A. Editor  ", "  B. Paint Shop  ", "  C. Quit  "},
+       "",
+       true,
        false},
+      {"option keywords inside item texts are options",
+       " Editor Debugger T:Default Quit",
+       {"  A. Editor  ", "  B. Quit  "},
+       "",
+       true,
+       true},
+      {"a later title wins, trimmed",
+       " T:Tools \"t:  My Menu  \" Editor",
+       {"  A. Editor  "},
+       "My Menu",
+       true,
+       false},
+      {"title cut to 35",
+       " T:" + std::string(40, 'x') + " Editor",
+       {"  A. Editor  "},
+       std::string(35, 'x'),
+       true,
+       false},
+      {"NC, NC twice, NCR and nc-off all drop the frame",
+       " NC nc NCR nc-off Editor",
+       {"  A. Editor  "},
+       "",
+       false,
+       false},
+      {"E: items from the environment",
+       " E:PAINTER e:dbg Quit",
+       {"  A. Paint Shop  ", "  B. Debugger  ", "  C. Quit  "},
+       "",
+       true,
+       false},
+      {"an E: value is never a directive", " E:TITLED", {"  A. T:Not a title  "}, "", true, false},
       {"E: value cut to 35", " E:LONG", {"  A. " + std::string(35, 'L') + "  "}, "", true, false},
-      {"a quoted word of blanks ends the items", " Editor \"   \" Quit NC", {"  A. Editor  "},
-       "", true, false},
-      {"prefixes need their first two characters", " T NCx EX Nap",
-       {"  A. T  ", "  B. EX  ", "  C. Nap  "}, "", false, false},
+      {"a quoted word of blanks ends the items",
+       " Editor \"   \" Quit NC",
+       {"  A. Editor  "},
+       "",
+       true,
+       false},
+      {"prefixes need their first two characters",
+       " T NCx EX Nap",
+       {"  A. T  ", "  B. EX  ", "  C. Nap  "},
+       "",
+       false,
+       false},
   };
   for (const auto& c : cases) {
     fresh();
@@ -137,8 +168,7 @@ TEST_F(MenuItems, WordsBecomeItemsTitleAndFrame) {
 }
 
 TEST_F(MenuItems, DisplayTextLengthsAndWidth) {
-  read_items(" " + std::string(69, 'a') + " " + std::string(74, 'b') + " " +
-             std::string(90, 'c'));
+  read_items(" " + std::string(69, 'a') + " " + std::string(74, 'b') + " " + std::string(90, 'c'));
   const auto& m = kz::menu_items();
   ASSERT_EQ(m.item_count, 3);
   EXPECT_EQ(m.items.entries[0], "  A. " + std::string(69, 'a') + "  ");
@@ -434,15 +464,17 @@ TEST_F(MenuKeys, ChoicesAndTheirErrorlevels) {
       {"G belongs to no item", tools_tail, {'G', esc}, 0, ""},
       {"G then Enter keeps the bar", tools_tail, {down, 'G', enter}, 2, "Paint Shop"},
       {"Esc", tools_tail, {down, esc}, 0, ""},
-      {"Left and Right do nothing", tools_tail, {down, kz::keys::left, kz::keys::right, enter}, 2,
+      {"Left and Right do nothing",
+       tools_tail,
+       {down, kz::keys::left, kz::keys::right, enter},
+       2,
        "Paint Shop"},
       {"another key does nothing", tools_tail, {'?', down, enter}, 2, "Paint Shop"},
       {"Z in 30 items chooses 26", numbered_tail(30), {'z'}, 26, "Item 26"},
       {"F10 acts as D", numbered_tail(4), {kz::keys::f10}, 4, "Item 4"},
       {"Insert acts as R", numbered_tail(20), {kz::keys::insert}, 18, "Item 18"},
       {"Delete acts as S", numbered_tail(20), {kz::keys::del}, 19, "Item 19"},
-      {"paging keys reach the pick list", numbered_tail(30), {kz::keys::end, enter}, 30,
-       "Item 30"},
+      {"paging keys reach the pick list", numbered_tail(30), {kz::keys::end, enter}, 30, "Item 30"},
   };
   for (const auto& c : cases) {
     fake = kz_test::fake_platform{};
@@ -458,8 +490,7 @@ TEST_F(MenuKeys, ChoicesAndTheirErrorlevels) {
     }
     const std::string line = "Executing: " + c.chosen;
     EXPECT_EQ(fake.row_text(23, 1, 78), centred_on_row_23(line)) << c.name;
-    EXPECT_EQ(fake.attr_at(23, (80 - static_cast<int>(line.size())) / 2), highlight_attr)
-        << c.name;
+    EXPECT_EQ(fake.attr_at(23, (80 - static_cast<int>(line.size())) / 2), highlight_attr) << c.name;
   }
 }
 
@@ -472,9 +503,15 @@ TEST_F(MenuKeys, ItemOfLetter) {
     int item;
   };
   const letter_case cases[] = {
-      {"a", 'a', 1}, {"C", 'C', 3}, {"d bears nothing", 'd', 0}, {"digit", '1', 0},
-      {"Enter", enter, 0}, {"F1", kz::keys::f1, 0}, {"F10 is D, which no item bears", kz::keys::f10, 0},
-      {"Alt-B's scan code is a digit's code", 0x8030, 0}, {"Insert is R", kz::keys::insert, 0},
+      {"a", 'a', 1},
+      {"C", 'C', 3},
+      {"d bears nothing", 'd', 0},
+      {"digit", '1', 0},
+      {"Enter", enter, 0},
+      {"F1", kz::keys::f1, 0},
+      {"F10 is D, which no item bears", kz::keys::f10, 0},
+      {"Alt-B's scan code is a digit's code", 0x8030, 0},
+      {"Insert is R", kz::keys::insert, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(kz::item_of_letter(c.key, items, 3), c.item) << c.name;

@@ -1,6 +1,8 @@
 // The pick list on the fake machine: paging and scrolling tables, the bar's colours and width,
 // what a call keeps between calls, which rows a one-line move rewrites, and windows that must
 // draw nothing. Cells are read straight from the screen state.
+#include "menu/pick_list.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,7 +12,6 @@
 
 #include "console/cells.hpp"
 #include "console/console.hpp"
-#include "menu/pick_list.hpp"
 #include "program_run.hpp"
 
 namespace {
@@ -49,7 +50,9 @@ constexpr int win_bottom = 16;
 constexpr int win_right = 29;
 constexpr int win_width = win_right - win_left + 1;
 
-std::string entry_name(int n) { return "Entry " + std::string(n < 10 ? "0" : "") + std::to_string(n); }
+std::string entry_name(int n) {
+  return "Entry " + std::string(n < 10 ? "0" : "") + std::to_string(n);
+}
 
 std::string padded(std::string t, int width) {
   t.resize(static_cast<std::size_t>(width), ' ');
@@ -110,8 +113,8 @@ class PickList : public ::testing::Test {
   void expect_window(int first, int last, int bar, const std::string& name) {
     for (int i = 0; i <= win_bottom - win_top; ++i) {
       const int n = first + i;
-      const std::string expected = n <= last ? padded(entry_name(n), win_width)
-                                             : std::string(win_width, ' ');
+      const std::string expected =
+          n <= last ? padded(entry_name(n), win_width) : std::string(win_width, ' ');
       EXPECT_EQ(window_row(win_top + i), expected) << name << ", row " << i;
     }
     EXPECT_EQ(rows_in(bar_attr), std::vector<int>{bar - first}) << name;
@@ -142,8 +145,12 @@ TEST_F(PickList, PagingAndLines) {
       {"Down at the foot scrolls one line", 30, std::vector<std::uint16_t>(12, down), 13, 2, 13},
       {"Down on the last entry stays", 30, {end, down}, 30, 19, 30},
       {"Up on the first entry stays", 30, {up}, 1, 1, 12},
-      {"Up at the head scrolls back", 30, {end, up, up, up, up, up, up, up, up, up, up, up, up},
-       18, 18, 29},
+      {"Up at the head scrolls back",
+       30,
+       {end, up, up, up, up, up, up, up, up, up, up, up, up},
+       18,
+       18,
+       29},
       {"few entries: PgDn", 5, {pgdn}, 5, 1, 5},
       {"few entries: End", 5, {end}, 5, 1, 5},
       {"few entries: PgDn then PgUp", 5, {pgdn, pgup}, 1, 1, 5},
@@ -259,8 +266,8 @@ TEST_F(PickList, OneLineMovesRewriteOnlyTheTwoBarRows) {
       {"Down inside the window", {down, down, down}, down, 3, 4, 4},
       {"Down at the foot scrolls the marks up", repeated({}, 11, down), down, 10, 12, 11},
       {"Up inside the window", {down}, up, 0, 1, 0},
-      {"Up at the head scrolls the marks down", repeated(repeated({}, 12, down), 11, up), up, 0,
-       1, 0},
+      {"Up at the head scrolls the marks down", repeated(repeated({}, 12, down), 11, up), up, 0, 1,
+       0},
   };
   const std::string mark(win_width, '#');
   for (const auto& c : cases) {
@@ -303,10 +310,8 @@ TEST_F(PickList, WindowsWithoutRoomDrawNothing) {
   };
   // The menu's window for KZP left columns 76 to 79, and a window without rows.
   const empty_case cases[] = {
-      {"no width", 3, 78, 5, 77},
-      {"width minus one", 3, 79, 5, 77},
-      {"width minus two", 3, 80, 5, 77},
-      {"width minus three", 3, 81, 5, 77},
+      {"no width", 3, 78, 5, 77},        {"width minus one", 3, 79, 5, 77},
+      {"width minus two", 3, 80, 5, 77}, {"width minus three", 3, 81, 5, 77},
       {"no rows", 9, 10, 8, 29},
   };
   for (const auto& c : cases) {

@@ -53,7 +53,9 @@ menu_placement place_menu_box(std::string_view kzp, int item_count, int max_widt
   return p;
 }
 
-rect pick_window(rect box) { return rect{box.top + 3, box.left + 2, box.bottom - 1, box.right - 2}; }
+rect pick_window(rect box) {
+  return rect{box.top + 3, box.left + 2, box.bottom - 1, box.right - 2};
+}
 
 int item_of_letter(std::uint16_t key, const string_list& items, int item_count) {
   const text letter = to_upper(code_to_text(key));

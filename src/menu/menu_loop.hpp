@@ -14,7 +14,7 @@ namespace kz {
 
 struct menu_placement {
   rect box;
-  bool overflow = false;  // the box was cut at row 20
+  bool overflow = false;   // the box was cut at row 20
   bool kzp_error = false;  // KZP names a row above 16 or a column above 79 (or below 0)
 };
 

@@ -55,8 +55,7 @@ void write_bar(const string_list& list, const window& w, int offset, int n) {
   std::swap(screen.current_attribute, screen.alternate_attribute);
 }
 
-void redraw_window(const string_list& list, const window& w, int top_index, int span,
-                   int count) {
+void redraw_window(const string_list& list, const window& w, int top_index, int span, int count) {
   if (!w.drawable()) {
     return;
   }
