@@ -77,9 +77,14 @@ bool setup_screen_saver() {
 
 void screen_saver_tick() {
   const text now = time_of_day_text();
+  // The main flow's colours, put back once the tick has drawn its own in "normal".
+  const std::uint8_t saved_current = console().current_attribute;
+  const std::uint8_t saved_alternate = console().alternate_attribute;
 
   // An hour lower than the last tick's: the day has turned, so the date line is out of date.
+  // It is redrawn in the frame's own colours, which differ from the menu's in monochrome.
   if (hour_of(state.last_tick_time) > hour_of(now)) {
+    set_color("normal");
     center_on_row(date_row, blank_text(date_blanks));
     center_on_row(date_row, long_date_text());
   }
@@ -94,8 +99,6 @@ void screen_saver_tick() {
   state.last_cursor = cursor;
 
   // The clock leaves the output position after itself: a still screen keeps it there.
-  const std::uint8_t saved_current = console().current_attribute;
-  const std::uint8_t saved_alternate = console().alternate_attribute;
   set_color("normal");
   write_at(menu_clock, frame_clock_text(now));
   console().current_attribute = saved_current;
