@@ -13,10 +13,10 @@ TEST(DateTime, TwelveHourTable) {
     const char* shown;
   };
   const time_case cases[] = {
-      {"midnight", "00:00:00", "12:00:00 AM"},  {"after midnight", "00:05:09", "12:05:09 AM"},
-      {"morning", "09:30:00", "9:30:00 AM"},    {"before noon", "11:59:59", "11:59:59 AM"},
-      {"noon", "12:00:00", "12:00:00 PM"},      {"after noon", "12:30:45", "12:30:45 PM"},
-      {"afternoon", "13:45:10", "1:45:10 PM"},  {"before midnight", "23:59:59", "11:59:59 PM"},
+      {"midnight", "00:00:00", "12:00:00 AM"}, {"after midnight", "00:05:09", "12:05:09 AM"},
+      {"morning", "09:30:00", "9:30:00 AM"},   {"before noon", "11:59:59", "11:59:59 AM"},
+      {"noon", "12:00:00", "12:00:00 PM"},     {"after noon", "12:30:45", "12:30:45 PM"},
+      {"afternoon", "13:45:10", "1:45:10 PM"}, {"before midnight", "23:59:59", "11:59:59 PM"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(kz::time_12h(c.input), c.shown) << c.name;

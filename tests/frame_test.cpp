@@ -91,8 +91,7 @@ class Frame : public ::testing::Test {
     kz_test::start_program(fake);
     kz::frame_reset();
   }
-  void draw(bool full_frame = true, std::string_view title = "Main Menu",
-            kz::rect box = main_box) {
+  void draw(bool full_frame = true, std::string_view title = "Main Menu", kz::rect box = main_box) {
     kz::draw_menu_frame(full_frame, title, box);
     kz::present_screen();
   }

@@ -154,10 +154,10 @@ TEST_F(ScreenSaver, ClockLengthChangesResetTheIdleCount) {
   };
   // The clock's end moves at 10:00 and at 1:00, and so does the output position it leaves.
   const tick_case ticks[] = {
-      {9, 59, 58, "\xCD 9:59:58 AM \xCD\xCD", 0},   {9, 59, 59, "\xCD 9:59:59 AM \xCD\xCD", 0},
-      {10, 0, 0, "\xCD 10:00:00 AM \xCD", 1},       {10, 0, 1, "\xCD 10:00:01 AM \xCD", 0},
-      {10, 0, 2, "\xCD 10:00:02 AM \xCD", 1},       {12, 59, 59, "\xCD 12:59:59 PM \xCD", 2},
-      {13, 0, 0, "\xCD 1:00:00 PM \xCD\xCD", 3},    {13, 0, 1, "\xCD 1:00:01 PM \xCD\xCD", 0},
+      {9, 59, 58, "\xCD 9:59:58 AM \xCD\xCD", 0}, {9, 59, 59, "\xCD 9:59:59 AM \xCD\xCD", 0},
+      {10, 0, 0, "\xCD 10:00:00 AM \xCD", 1},     {10, 0, 1, "\xCD 10:00:01 AM \xCD", 0},
+      {10, 0, 2, "\xCD 10:00:02 AM \xCD", 1},     {12, 59, 59, "\xCD 12:59:59 PM \xCD", 2},
+      {13, 0, 0, "\xCD 1:00:00 PM \xCD\xCD", 3},  {13, 0, 1, "\xCD 1:00:01 PM \xCD\xCD", 0},
       {13, 0, 2, "\xCD 1:00:02 PM \xCD\xCD", 1},
   };
   fake.set_time(1993, 3, 5, 9, 59, 58);

@@ -105,8 +105,8 @@ text frame_clock_text(std::string_view time_24h) {
 }
 
 text separator_text(int inner_width) {
-  return glyph(tee_left) + text(static_cast<std::size_t>(std::max(0, inner_width)),
-                                static_cast<char>(double_line)) +
+  return glyph(tee_left) +
+         text(static_cast<std::size_t>(std::max(0, inner_width)), static_cast<char>(double_line)) +
          glyph(tee_right);
 }
 
