@@ -27,14 +27,9 @@ frame_state state;
 
 text glyph(std::uint8_t code) { return text(1, static_cast<char>(code)); }
 
-void write_at(int row, int column, std::string_view t) {
-  set_position(row, column);
-  show_text(t);
-}
-
 void draw_full_frame(bool with_clock) {
-  clear_area(rect{0, 0, screen_rows - 1, screen_columns - 1});
-  draw_box(rect{0, 0, screen_rows - 1, screen_columns - 1});
+  clear_area(whole_screen);
+  draw_box(whole_screen);
   write_at(3, 0, separator_text(78));
   const text shade(78, static_cast<char>(medium_shade));
   for (int row = 4; row <= 20; ++row) {
@@ -83,6 +78,11 @@ bool draw_menu_frame(bool full_frame, std::string_view menu_title, rect menu_box
   set_color("picklist");
   draw_box_of_menu(menu_title, menu_box);
   return true;
+}
+
+void write_at(int row, int column, std::string_view t) {
+  set_position(row, column);
+  show_text(t);
 }
 
 void center_on_row(int row, std::string_view t) {

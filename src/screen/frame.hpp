@@ -21,6 +21,11 @@ frame_state& frame();
 void frame_reset();
 // Draws the frame (when full_frame) and the menu box; returns true.
 bool draw_menu_frame(bool full_frame, std::string_view menu_title, rect menu_box);
+// The whole screen as a rectangle.
+constexpr rect whole_screen{0, 0, screen_rows - 1, screen_columns - 1};
+
+// set_position to the row and column, then show_text: the text in current_attribute.
+void write_at(int row, int column, std::string_view t);
 // Writes the text on the row at column (80 - length) div 2.
 void center_on_row(int row, std::string_view t);
 // Writes the text on the row at column ((left + right) div 2) - (length div 2).

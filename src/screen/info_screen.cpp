@@ -20,7 +20,6 @@ constexpr std::size_t directory_shown = 48;
 constexpr int wipe_steps = 12;
 constexpr int wipe_step_ms = 12;
 constexpr int pause_count_of_menu = 35;
-constexpr rect whole_screen{0, 0, screen_rows - 1, screen_columns - 1};
 
 struct variable_entry {
   int row;
@@ -46,11 +45,6 @@ constexpr std::array<const char*, 3> credits{
     "The number of the chosen item goes back to the batch file as its errorlevel",
     "Arrows or an item's letter choose, Enter takes the bar's item, Esc gives 0",
 };
-
-void write_at(int row, int column, std::string_view t) {
-  set_position(row, column);
-  show_text(t);
-}
 
 void draw_report() {
   draw_box(whole_screen);

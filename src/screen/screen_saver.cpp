@@ -20,7 +20,6 @@ constexpr int date_blanks = 34;
 constexpr screen_position menu_clock{24, 64};
 constexpr screen_position text_start{0, 0};
 constexpr screen_position clock_start{24, 63};
-constexpr rect whole_screen{0, 0, screen_rows - 1, screen_columns - 1};
 constexpr char dark_shade = '\xB2';
 
 saver_state state;
@@ -32,11 +31,6 @@ text framed_by_shades(std::string_view t) {
   return text{dark_shade, '-', ' '} + text(t) + text{' ', '-', dark_shade};
 }
 
-void write_at(screen_position at, std::string_view t) {
-  set_position(at.row, at.column);
-  show_text(t);
-}
-
 void run_display() {
   saved_area saved = save_area(whole_screen);
   const text moving_text = framed_by_shades(frame().saver_text);
@@ -45,8 +39,8 @@ void run_display() {
   screen_position clock_at = clock_start;
   for (;;) {
     clear_screen();
-    write_at(text_at, moving_text);
-    write_at(clock_at, framed_by_shades(time_12h(time_of_day_text())));
+    write_at(text_at.row, text_at.column, moving_text);
+    write_at(clock_at.row, clock_at.column, framed_by_shades(time_12h(time_of_day_text())));
     // The key that ends the display is taken here and dropped.
     if (wait_key_for(1) != 0) {
       break;
@@ -100,7 +94,7 @@ void screen_saver_tick() {
 
   // The clock leaves the output position after itself: a still screen keeps it there.
   set_color("normal");
-  write_at(menu_clock, frame_clock_text(now));
+  write_at(menu_clock.row, menu_clock.column, frame_clock_text(now));
   console().current_attribute = saved_current;
   console().alternate_attribute = saved_alternate;
 
