@@ -10,6 +10,8 @@
 #include "control/core_options.hpp"
 #include "control/core_words.hpp"
 #include "menu/menu_mode.hpp"
+#include "screen/frame.hpp"
+#include "screen/screen_saver.hpp"
 
 namespace kz {
 
@@ -32,6 +34,8 @@ void reset_program(platform& m) {
   set_debug_mode(false);
   store_command_tail("");
   reset_menu();
+  frame_reset();
+  saver_reset();
 }
 
 void program_entry(std::string_view tail) {
