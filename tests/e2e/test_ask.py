@@ -1,7 +1,6 @@
 """ASK mode, the banner and the ways out, in a real terminal."""
 
 import os
-import re
 import shutil
 import subprocess
 import tempfile
