@@ -1,0 +1,14 @@
+// The command tail rebuilt from the program's arguments, as the word reader expects it. Pure:
+// the caller passes the arguments and says whether the locale is UTF-8.
+#pragma once
+
+#include <span>
+#include <string>
+
+namespace kz {
+
+// A blank, then the arguments joined by single blanks; an argument holding a blank and no
+// double quote is wrapped in double quotes. Empty when there are no arguments.
+std::string command_tail_from_args(std::span<const char* const> args, bool utf8);
+
+}  // namespace kz

@@ -1,0 +1,371 @@
+// The escape-sequence table and the decoder over it. Sequences are matched whole: modifiers
+// (Shift, Ctrl, Alt in xterm's ;m form, rxvt's $ ^ @ endings) are taken off first so that a
+// modified key gives the plain key, and anything not in the table is dropped whole.
+#include "console/key_decoder.hpp"
+
+#include <string>
+
+#include "console/cp437.hpp"
+
+namespace kz {
+
+namespace {
+
+constexpr std::uint16_t scan(std::uint8_t code) {
+  return static_cast<std::uint16_t>(0x8000 | code);
+}
+
+constexpr char esc = 0x1B;
+constexpr std::uint16_t esc_key = 27;
+constexpr std::uint16_t backspace_key = 8;
+// Ctrl-Space and Ctrl-@ send NUL; the PC keyboard gives them scan code 3 with no character.
+constexpr std::uint16_t ctrl_at_key = scan(0x03);
+
+constexpr std::uint16_t shift_tab = scan(0x0F);
+constexpr std::uint16_t f1 = scan(0x3B);
+constexpr std::uint16_t f2 = scan(0x3C);
+constexpr std::uint16_t f3 = scan(0x3D);
+constexpr std::uint16_t f4 = scan(0x3E);
+constexpr std::uint16_t f5 = scan(0x3F);
+constexpr std::uint16_t f6 = scan(0x40);
+constexpr std::uint16_t f7 = scan(0x41);
+constexpr std::uint16_t f8 = scan(0x42);
+constexpr std::uint16_t f9 = scan(0x43);
+constexpr std::uint16_t f10 = scan(0x44);
+constexpr std::uint16_t f11 = scan(0x85);
+constexpr std::uint16_t f12 = scan(0x86);
+constexpr std::uint16_t home = scan(0x47);
+constexpr std::uint16_t up = scan(0x48);
+constexpr std::uint16_t pgup = scan(0x49);
+constexpr std::uint16_t left = scan(0x4B);
+constexpr std::uint16_t right = scan(0x4D);
+constexpr std::uint16_t end = scan(0x4F);
+constexpr std::uint16_t down = scan(0x50);
+constexpr std::uint16_t pgdn = scan(0x51);
+constexpr std::uint16_t insert = scan(0x52);
+constexpr std::uint16_t del = scan(0x53);
+
+struct escape_row {
+  std::string_view after_esc;  // the bytes after ESC, modifiers taken off
+  std::uint16_t key_code;
+};
+
+// Each sequence appears once, under the family that introduced it; later families that send
+// the same bytes say so in their comment.
+constexpr escape_row escape_table[] = {
+    // xterm, normal cursor-key mode (CSI); also rxvt, Linux console, PuTTY, and tmux or screen
+    // when the application has not asked for cursor-key mode.
+    {"[A", up},
+    {"[B", down},
+    {"[C", right},
+    {"[D", left},
+    {"[H", home},
+    {"[F", end},
+    // xterm, application cursor-key mode (SS3); tmux and screen send these by default.
+    {"OA", up},
+    {"OB", down},
+    {"OC", right},
+    {"OD", left},
+    {"OH", home},
+    {"OF", end},
+    // xterm F1-F4 (SS3), also tmux, screen and VT220; with a modifier xterm sends CSI 1;m P-S.
+    {"OP", f1},
+    {"OQ", f2},
+    {"OR", f3},
+    {"OS", f4},
+    {"[P", f1},
+    {"[Q", f2},
+    {"[R", f3},
+    {"[S", f4},
+    // xterm editing keys; the same in every family below.
+    {"[2~", insert},
+    {"[3~", del},
+    {"[5~", pgup},
+    {"[6~", pgdn},
+    // xterm F5-F12; the same in VT220, rxvt, Linux console, tmux and screen.
+    {"[15~", f5},
+    {"[17~", f6},
+    {"[18~", f7},
+    {"[19~", f8},
+    {"[20~", f9},
+    {"[21~", f10},
+    {"[23~", f11},
+    {"[24~", f12},
+    // xterm Shift+Tab (back tab); also rxvt, tmux and screen.
+    {"[Z", shift_tab},
+    // xterm keypad Enter in application keypad mode.
+    {"OM", 13},
+    // VT220 Find and Select keys stand for Home and End; the Linux console, tmux and screen
+    // send these for Home and End.
+    {"[1~", home},
+    {"[4~", end},
+    // VT220-style F1-F4 (PuTTY, old xterm); rxvt sends them too.
+    {"[11~", f1},
+    {"[12~", f2},
+    {"[13~", f3},
+    {"[14~", f4},
+    // rxvt Home and End.
+    {"[7~", home},
+    {"[8~", end},
+    // rxvt Shift+cursor keys (CSI a-d) and Ctrl+cursor keys (SS3 a-d).
+    {"[a", up},
+    {"[b", down},
+    {"[c", right},
+    {"[d", left},
+    {"Oa", up},
+    {"Ob", down},
+    {"Oc", right},
+    {"Od", left},
+    // Linux console F1-F5.
+    {"[[A", f1},
+    {"[[B", f2},
+    {"[[C", f3},
+    {"[[D", f4},
+    {"[[E", f5},
+    // Linux console Shift+Tab (ESC Tab).
+    {"\t", shift_tab},
+    // tmux and screen add no forms of their own: they send the xterm SS3 cursor keys and F1-F4,
+    // the VT220 Home and End, and xterm's CSI 1;m forms with modifiers when xterm-keys is on.
+};
+
+std::uint16_t lookup(std::string_view after_esc) {
+  for (const escape_row& row : escape_table) {
+    if (row.after_esc == after_esc) {
+      return row.key_code;
+    }
+  }
+  return 0;
+}
+
+// Alt+key arrives as ESC and the key; the PC gives Alt+letter the letter key's scan code.
+std::uint16_t alt_key(char c) {
+  static constexpr std::string_view top_row = "QWERTYUIOP";  // scan 0x10-0x19
+  static constexpr std::string_view home_row = "ASDFGHJKL";  // scan 0x1E-0x26
+  static constexpr std::string_view bottom_row = "ZXCVBNM";  // scan 0x2C-0x32
+  if (c >= 'a' && c <= 'z') {
+    c = static_cast<char>(c - 'a' + 'A');
+  }
+  if (auto at = top_row.find(c); at != std::string_view::npos) {
+    return scan(static_cast<std::uint8_t>(0x10 + at));
+  }
+  if (auto at = home_row.find(c); at != std::string_view::npos) {
+    return scan(static_cast<std::uint8_t>(0x1E + at));
+  }
+  if (auto at = bottom_row.find(c); at != std::string_view::npos) {
+    return scan(static_cast<std::uint8_t>(0x2C + at));
+  }
+  // Alt+1 to Alt+9 are scan 0x78-0x80, Alt+0 is 0x81.
+  if (c >= '1' && c <= '9') {
+    return scan(static_cast<std::uint8_t>(0x78 + (c - '1')));
+  }
+  if (c == '0') {
+    return scan(0x81);
+  }
+  return 0;
+}
+
+// Longest sequence waited for; anything longer is no key.
+constexpr std::size_t longest_sequence = 32;
+
+bool is_parameter(char c) { return c >= 0x30 && c <= 0x3F; }
+bool is_intermediate(char c) { return c >= 0x20 && c <= 0x2F; }
+bool is_final(char c) { return c >= 0x40 && c <= 0x7E; }
+
+bool all_digits(std::string_view s) {
+  for (const char c : s) {
+    if (c < '0' || c > '9') {
+      return false;
+    }
+  }
+  return true;
+}
+
+key_decode make_key(std::uint16_t code, std::size_t length) {
+  return key_decode{key_answer::key, code, length, 0, 0};
+}
+
+key_decode make_drop(std::size_t length) { return key_decode{key_answer::drop, 0, length, 0, 0}; }
+
+key_decode need_more() { return key_decode{}; }
+
+// What a sequence cut short by the end of the buffer means.
+key_decode cut_short(std::string_view bytes, const key_decoder_options& options) {
+  if (options.delay_passed || bytes.size() >= longest_sequence) {
+    return make_drop(bytes.size());
+  }
+  return need_more();
+}
+
+key_decode known_or_drop(std::string_view after_esc, std::size_t length) {
+  if (const std::uint16_t code = lookup(after_esc)) {
+    return make_key(code, length);
+  }
+  return make_drop(length);
+}
+
+int small_number(std::string_view digits) {
+  int value = 0;
+  for (const char c : digits) {
+    value = value * 10 + (c - '0');
+    if (value > 99999) {
+      return 99999;
+    }
+  }
+  return value;
+}
+
+// ESC [ ...: xterm-style CSI keys, the Linux console's ESC [ [ keys, the cursor report.
+key_decode decode_csi(std::string_view bytes, const key_decoder_options& options) {
+  if (bytes.size() < 3) {
+    return cut_short(bytes, options);
+  }
+  if (bytes[2] == '[') {
+    if (bytes.size() < 4) {
+      return cut_short(bytes, options);
+    }
+    if (!is_final(bytes[3])) {
+      return make_drop(3);
+    }
+    return known_or_drop(bytes.substr(1, 3), 4);
+  }
+  std::size_t i = 2;
+  while (i < bytes.size() && is_parameter(bytes[i])) {
+    ++i;
+  }
+  const std::string_view parameters = bytes.substr(2, i - 2);
+  // rxvt ends Shift+key with '$', which is an intermediate byte by the standard's grammar.
+  const bool rxvt_shift = i < bytes.size() && bytes[i] == '$' && !parameters.empty();
+  const std::size_t intermediates_start = i;
+  if (!rxvt_shift) {
+    while (i < bytes.size() && is_intermediate(bytes[i])) {
+      ++i;
+    }
+  }
+  if (i >= bytes.size()) {
+    return cut_short(bytes, options);
+  }
+  const char final_byte = bytes[i];
+  if (!rxvt_shift && !is_final(final_byte)) {
+    // A broken sequence: drop what came before the stray byte, which is decoded afresh.
+    return make_drop(i);
+  }
+  const std::size_t length = i + 1;
+  if (!rxvt_shift && i != intermediates_start) {
+    return make_drop(length);
+  }
+
+  const std::size_t semicolon = parameters.find(';');
+  const std::string_view first = parameters.substr(0, semicolon);
+  const std::string_view rest =
+      semicolon == std::string_view::npos ? std::string_view() : parameters.substr(semicolon + 1);
+  if (!all_digits(first) || !all_digits(rest)) {
+    return make_drop(length);
+  }
+  if (final_byte == 'R' && options.expecting_cursor_report && !first.empty() && !rest.empty()) {
+    return key_decode{key_answer::cursor_report, 0, length, small_number(first),
+                      small_number(rest)};
+  }
+  std::string plain = "[";
+  if (final_byte == '~' || final_byte == '$' || final_byte == '^' || final_byte == '@') {
+    // VT220 form CSI n ~, with xterm's ;m or rxvt's $ ^ @ for the modifiers.
+    if (first.empty()) {
+      return make_drop(length);
+    }
+    plain += first;
+    plain += '~';
+  } else {
+    // xterm form CSI 1;m X for a modified cursor or function key.
+    if (!(parameters.empty() || first == "1")) {
+      return make_drop(length);
+    }
+    plain += final_byte;
+  }
+  return known_or_drop(plain, length);
+}
+
+// ESC O ...: SS3 keys; old xterms put a modifier digit between the O and the final byte.
+key_decode decode_ss3(std::string_view bytes, const key_decoder_options& options) {
+  if (bytes.size() < 3) {
+    if (options.delay_passed) {
+      return make_key(alt_key('O'), 2);
+    }
+    return need_more();
+  }
+  std::size_t i = 2;
+  while (i < bytes.size() && is_parameter(bytes[i])) {
+    ++i;
+  }
+  if (i >= bytes.size()) {
+    return cut_short(bytes, options);
+  }
+  if (!is_final(bytes[i])) {
+    return make_drop(i);
+  }
+  const char plain[] = {'O', bytes[i]};
+  return known_or_drop(std::string_view(plain, 2), i + 1);
+}
+
+key_decode decode_plain(std::string_view bytes, const key_decoder_options& options) {
+  const auto b = static_cast<std::uint8_t>(bytes[0]);
+  if (b == 0x7F) {
+    // The terminal's Backspace key sends DEL; the PC's sends 8.
+    return make_key(backspace_key, 1);
+  }
+  if (b == 0x00) {
+    return make_key(ctrl_at_key, 1);
+  }
+  if (b < 0x80 || !options.utf8) {
+    return make_key(b, 1);
+  }
+  const utf8_sequence s = decode_utf8_sequence(bytes);
+  if (s.status == utf8_status::complete) {
+    return make_key(unicode_to_cp437(s.code_point), s.length);
+  }
+  if (s.status == utf8_status::incomplete && !options.delay_passed) {
+    return need_more();
+  }
+  // Not UTF-8 after all: the byte is kept as it is.
+  return make_key(b, 1);
+}
+
+}  // namespace
+
+key_decode decode_key(std::string_view bytes, const key_decoder_options& options) {
+  if (bytes.empty()) {
+    return need_more();
+  }
+  if (bytes[0] != esc) {
+    return decode_plain(bytes, options);
+  }
+  if (bytes.size() == 1) {
+    return options.delay_passed ? make_key(esc_key, 1) : need_more();
+  }
+  const char second = bytes[1];
+  if (second == '[') {
+    return decode_csi(bytes, options);
+  }
+  if (second == 'O') {
+    return decode_ss3(bytes, options);
+  }
+  if (second == esc) {
+    // Esc twice in quick succession: the first is a key, the second starts afresh.
+    return make_key(esc_key, 1);
+  }
+  if (const std::uint16_t code = lookup(bytes.substr(1, 1))) {
+    return make_key(code, 2);
+  }
+  if (const std::uint16_t code = alt_key(second)) {
+    return make_key(code, 2);
+  }
+  if (options.utf8 && static_cast<std::uint8_t>(second) >= 0x80) {
+    // Alt with a non-ASCII character: no PC key, dropped with the whole character.
+    const utf8_sequence s = decode_utf8_sequence(bytes.substr(1));
+    if (s.status == utf8_status::incomplete && !options.delay_passed) {
+      return need_more();
+    }
+    return make_drop(s.status == utf8_status::complete ? 1 + s.length : 2);
+  }
+  return make_drop(2);
+}
+
+}  // namespace kz

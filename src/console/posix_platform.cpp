@@ -1,0 +1,689 @@
+// Every operating-system call of the program: the terminal (termios, poll, ioctl), signals,
+// clocks, environment, statvfs, getcwd, uname and the process end. Waits block in poll on the
+// key input and a self-pipe that the signal handlers write; nothing here ever spins. Decoding
+// and rendering are the pure key decoder's and presenter's work.
+#include "console/posix_platform.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/statvfs.h>
+#include <sys/utsname.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#if defined(__linux__)
+#include <linux/kd.h>
+#endif
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "console/cp437.hpp"
+#include "console/key_decoder.hpp"
+
+extern char** environ;
+
+namespace kz {
+
+namespace {
+
+constexpr std::int64_t ns_per_ms = 1'000'000;
+// A lone ESC is the Esc key when no further byte follows within this time.
+constexpr std::int64_t escape_delay_ns = 30 * ns_per_ms;
+// How long the terminal has to answer a cursor-position query.
+constexpr std::int64_t cursor_report_limit_ns = 100 * ns_per_ms;
+constexpr std::uint16_t esc_key = 27;
+// The PC timer's input clock, for the tone's divisor.
+constexpr unsigned timer_clock_hz = 1193180;
+
+// Terminal sequences sent from here (the presenter has its own).
+constexpr std::string_view query_cursor_position = "\x1b[6n";  // DSR 6: answered with CPR
+constexpr std::string_view bell_byte = "\a";
+constexpr std::string_view emergency_reset = "\x1b[0m\x1b[?25h";  // colours, cursor shown
+
+// Signals that end the process, after the terminal is given back.
+constexpr std::array<int, 4> ending_signals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Signals acted on in the wait loops.
+constexpr std::array<int, 7> handled_signals = {SIGINT,  SIGTERM,  SIGHUP, SIGQUIT,
+                                                SIGTSTP, SIGWINCH, SIGCONT};
+// Faults: the main flow never gets back to a wait, so the handler itself gives the terminal
+// back (tcsetattr and write are safe in a handler) before the default action ends the process.
+constexpr std::array<int, 5> fault_signals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+// The self-pipe: handlers write the signal number, the wait loops read it.
+int signal_pipe[2] = {-1, -1};
+// What a fault handler needs; written by the main flow before the handlers are installed.
+int fault_tty_fd = -1;
+struct termios saved_modes;
+volatile sig_atomic_t fault_restore_modes = 0;
+
+struct sigaction previous_handled[handled_signals.size()];
+struct sigaction previous_fault[fault_signals.size()];
+struct sigaction previous_pipe;
+bool handlers_installed = false;
+
+void on_signal(int signal_number) {
+  const int saved_errno = errno;
+  const auto byte = static_cast<unsigned char>(signal_number);
+  // A full pipe already holds a wake-up; losing this byte loses nothing the loop would miss.
+  [[maybe_unused]] const ssize_t written = write(signal_pipe[1], &byte, 1);
+  errno = saved_errno;
+}
+
+void on_fault(int signal_number) {
+  if (fault_tty_fd >= 0) {
+    if (fault_restore_modes != 0) {
+      tcsetattr(fault_tty_fd, TCSANOW, &saved_modes);
+    }
+    [[maybe_unused]] const ssize_t written =
+        write(fault_tty_fd, emergency_reset.data(), emergency_reset.size());
+  }
+  // The handler was reset to the default on entry: this ends the process by the fault.
+  raise(signal_number);
+}
+
+void set_flags(int fd, int flags) {
+  const int now = fcntl(fd, F_GETFL);
+  if (now >= 0) {
+    fcntl(fd, F_SETFL, now | flags);
+  }
+  fcntl(fd, F_SETFD, FD_CLOEXEC);
+}
+
+void install_handlers() {
+  if (pipe(signal_pipe) == 0) {
+    set_flags(signal_pipe[0], O_NONBLOCK);
+    set_flags(signal_pipe[1], O_NONBLOCK);
+  }
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a blocking write returns EINTR so that its loop can act on the signal.
+  action.sa_flags = 0;
+  action.sa_handler = on_signal;
+  for (std::size_t i = 0; i < handled_signals.size(); ++i) {
+    sigaction(handled_signals[i], &action, &previous_handled[i]);
+  }
+  struct sigaction fault {};
+  sigemptyset(&fault.sa_mask);
+  fault.sa_flags = SA_RESETHAND | SA_NODEFER;
+  fault.sa_handler = on_fault;
+  for (std::size_t i = 0; i < fault_signals.size(); ++i) {
+    sigaction(fault_signals[i], &fault, &previous_fault[i]);
+  }
+  // A closed reader of standard output is a failed write, not the end of the run: the
+  // errorlevel still reaches the script.
+  struct sigaction ignore {};
+  sigemptyset(&ignore.sa_mask);
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &previous_pipe);
+  handlers_installed = true;
+}
+
+void remove_handlers() {
+  if (!handlers_installed) {
+    return;
+  }
+  for (std::size_t i = 0; i < handled_signals.size(); ++i) {
+    sigaction(handled_signals[i], &previous_handled[i], nullptr);
+  }
+  for (std::size_t i = 0; i < fault_signals.size(); ++i) {
+    sigaction(fault_signals[i], &previous_fault[i], nullptr);
+  }
+  sigaction(SIGPIPE, &previous_pipe, nullptr);
+  handlers_installed = false;
+  for (int& fd : signal_pipe) {
+    if (fd >= 0) {
+      close(fd);
+      fd = -1;
+    }
+  }
+}
+
+std::int64_t clock_ns(clockid_t clock) {
+  struct timespec ts {};
+  clock_gettime(clock, &ts);
+  return std::int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
+}
+
+// Milliseconds for poll until the deadline, rounded up so that a wait never wakes early and
+// loops; -1 for no deadline.
+int poll_timeout(std::optional<std::int64_t> until_ns, std::int64_t now_ns) {
+  if (!until_ns) {
+    return -1;
+  }
+  if (*until_ns <= now_ns) {
+    return 0;
+  }
+  const std::int64_t ms = (*until_ns - now_ns + ns_per_ms - 1) / ns_per_ms;
+  return static_cast<int>(std::min<std::int64_t>(ms, INT_MAX));
+}
+
+// Writes all of the bytes; false when the descriptor fails for good. on_interrupt runs when a
+// signal breaks off the write.
+template <typename F>
+bool write_all(int fd, std::string_view bytes, F on_interrupt) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) {
+      on_interrupt();
+      continue;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // Someone made the descriptor non-blocking; wait until it takes more.
+      struct pollfd p {fd, POLLOUT, 0};
+      if (poll(&p, 1, -1) < 0 && errno == EINTR) {
+        on_interrupt();
+      }
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+void append_move(std::string& out, screen_position window_at) {
+  out += "\x1b[" + std::to_string(window_at.row + 1) + ';' + std::to_string(window_at.column + 1) +
+         'H';
+}
+
+}  // namespace
+
+bool posix_utf8_locale() {
+  return locale_names_utf8(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
+}
+
+posix_platform::posix_platform() {
+  utf8_ = posix_utf8_locale();
+  tzset();
+  stdout_is_terminal_ = isatty(STDOUT_FILENO) == 1;
+
+  tty_fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (tty_fd_ >= 0 && tcgetattr(tty_fd_, &saved_modes) != 0) {
+    close(tty_fd_);
+    tty_fd_ = -1;
+  }
+  fault_tty_fd = tty_fd_;
+  install_handlers();
+  if (tty_fd_ >= 0) {
+    enter_raw_mode();
+    key_fd_ = tty_fd_;
+#if defined(__linux__)
+    // Only a Linux virtual console answers the keyboard-type query; it also has the tone.
+    char keyboard_type = 0;
+    linux_console_ = ioctl(tty_fd_, KDGKBTYPE, &keyboard_type) == 0;
+#endif
+  } else {
+    key_fd_ = STDIN_FILENO;
+  }
+  read_window_size();
+  presenter_reset(presenter_, window_, utf8_);
+  last_frame_.cells = &last_cells_;
+}
+
+posix_platform::~posix_platform() {
+  restore_terminal();
+  remove_handlers();
+  fault_tty_fd = -1;
+  if (tty_fd_ >= 0) {
+    close(tty_fd_);
+    tty_fd_ = -1;
+  }
+}
+
+bool posix_platform::enter_raw_mode() {
+  struct termios raw = saved_modes;
+  // Input: Enter arrives as CR (no ICRNL, INLCR, IGNCR); Ctrl-S and Ctrl-Q are keys, not flow
+  // control (no IXON); all eight bits of every byte arrive, for UTF-8 (no ISTRIP).
+  raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
+  // Output: bytes go out as sent; a line feed is not turned into CR LF (no OPOST).
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  // Local: each byte is available at once, not after Enter (no ICANON); typed keys are not
+  // echoed (no ECHO); Ctrl-V and Ctrl-O are keys (no IEXTEN). ISIG stays, so Ctrl-C, Ctrl-\ and
+  // Ctrl-Z still send their signals.
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+  raw.c_lflag |= ISIG;
+  // A read returns as soon as one byte is there; poll does the waiting.
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  raw_ = tcsetattr(tty_fd_, TCSANOW, &raw) == 0;
+  fault_restore_modes = raw_ ? 1 : 0;
+  return raw_;
+}
+
+void posix_platform::restore_terminal() {
+  if (tty_fd_ < 0) {
+    return;
+  }
+  // In reverse of the setup: what the presenter changed, then the modes.
+  const std::string_view reset = presenter_teardown(presenter_);
+  write_tty(reset);
+  if (raw_) {
+    fault_restore_modes = 0;
+    tcsetattr(tty_fd_, TCSADRAIN, &saved_modes);
+    raw_ = false;
+  }
+}
+
+void posix_platform::read_window_size() {
+  window_ = window_size{};
+  struct winsize size {};
+  if (tty_fd_ >= 0 && ioctl(tty_fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 &&
+      size.ws_col > 0) {
+    window_ = window_size{size.ws_row, size.ws_col};
+  }
+}
+
+void posix_platform::write_tty(std::string_view bytes) {
+  if (tty_fd_ >= 0 && !bytes.empty()) {
+    // A signal during a terminal write is acted on at the next wait, never in mid-frame.
+    write_all(tty_fd_, bytes, [] {});
+  }
+}
+
+void posix_platform::handle_signals() {
+  if (signal_pipe[0] < 0) {
+    return;
+  }
+  std::array<unsigned char, 64> bytes{};
+  for (;;) {
+    const ssize_t n = read(signal_pipe[0], bytes.data(), bytes.size());
+    if (n <= 0) {
+      if (n < 0 && errno == EINTR) {
+        continue;
+      }
+      return;
+    }
+    for (ssize_t i = 0; i < n; ++i) {
+      const int signal_number = bytes[static_cast<std::size_t>(i)];
+      if (std::find(ending_signals.begin(), ending_signals.end(), signal_number) !=
+          ending_signals.end()) {
+        end_by_signal(signal_number);
+      }
+      if (signal_number == SIGTSTP) {
+        suspend();
+      } else if (signal_number == SIGCONT) {
+        resume();
+      } else if (signal_number == SIGWINCH) {
+        const window_size before = window_;
+        read_window_size();
+        if (window_ != before) {
+          cursor_cache_.reset();
+          presenter_resize(presenter_, window_);
+          redraw();
+        }
+      }
+    }
+  }
+}
+
+void posix_platform::end_by_signal(int signal_number) {
+  if (presented_ && last_frame_.direct_mode && tty_fd_ >= 0) {
+    // As at a normal end: the shell's prompt starts on the bottom line.
+    std::string move;
+    append_move(move, screen_position{window_.rows - 1, 0});
+    write_tty(move);
+  }
+  restore_terminal();
+  remove_handlers();
+  std::fflush(nullptr);
+  struct sigaction default_action {};
+  sigemptyset(&default_action.sa_mask);
+  default_action.sa_handler = SIG_DFL;
+  sigaction(signal_number, &default_action, nullptr);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, signal_number);
+  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  raise(signal_number);
+  // Only a signal whose default is to be ignored comes back here.
+  _exit(128 + signal_number);
+}
+
+void posix_platform::suspend() {
+  if (presented_ && last_frame_.direct_mode && tty_fd_ >= 0) {
+    std::string move;
+    append_move(move, screen_position{window_.rows - 1, 0});
+    write_tty(move);
+  }
+  restore_terminal();
+  // Stops here; SIGCONT's byte in the pipe brings resume() once the shell continues us.
+  raise(SIGSTOP);
+}
+
+void posix_platform::resume() {
+  if (tty_fd_ < 0) {
+    return;
+  }
+  // The shell had the terminal meanwhile: its modes, colours, cursor and content are unknown.
+  enter_raw_mode();
+  read_window_size();
+  cursor_cache_.reset();
+  presenter_resize(presenter_, window_);
+  presenter_forget(presenter_);
+  redraw();
+}
+
+void posix_platform::redraw() {
+  if (!presented_ || tty_fd_ < 0) {
+    return;
+  }
+  screen_frame frame = last_frame_;
+  frame.cells = &last_cells_;
+  frame.scrolls = 0;
+  frame.full_clear = false;
+  write_tty(presenter_render(presenter_, frame));
+  if (frame.direct_mode) {
+    cursor_cache_.reset();
+  }
+}
+
+bool posix_platform::has_terminal() { return tty_fd_ >= 0; }
+
+void posix_platform::present(const screen_frame& frame) {
+  if (tty_fd_ < 0 || frame.cells == nullptr) {
+    return;
+  }
+  last_cells_ = *frame.cells;
+  last_frame_ = frame;
+  last_frame_.cells = &last_cells_;
+  presented_ = true;
+  write_tty(presenter_render(presenter_, frame));
+  if (frame.direct_mode && presenter_.cursor_at) {
+    cursor_cache_ = window_to_screen(*presenter_.cursor_at, window_);
+  }
+}
+
+std::optional<screen_position> posix_platform::query_cursor() {
+  if (tty_fd_ < 0 || reports_unanswered_) {
+    return std::nullopt;
+  }
+  write_tty(query_cursor_position);
+  ++reports_expected_;
+  const std::int64_t limit = monotonic_ns() + cursor_report_limit_ns;
+  for (;;) {
+    // Keys typed meanwhile stay in the buffer for read_key; only the report is taken out.
+    std::size_t at = 0;
+    while (at < key_bytes_.size()) {
+      const key_decode d = decode_key(std::string_view(key_bytes_).substr(at),
+                                      key_decoder_options{false, utf8_, true});
+      if (d.answer == key_answer::need_more) {
+        break;
+      }
+      if (d.answer == key_answer::cursor_report) {
+        key_bytes_.erase(at, d.length);
+        --reports_expected_;
+        screen_position window_at{d.report_row - 1, d.report_column - 1};
+        screen_position found = window_to_screen(window_at, window_);
+        found.row = std::min(found.row, screen_rows - 1);
+        found.column = std::clamp(found.column, 0, screen_columns - 1);
+        return found;
+      }
+      at += d.length;
+    }
+    if (monotonic_ns() >= limit) {
+      // A terminal that does not answer is not asked again; a late reply is still expected
+      // and taken out of the key input when it comes.
+      reports_unanswered_ = true;
+      return std::nullopt;
+    }
+    wait_for_input(limit);
+  }
+}
+
+std::optional<screen_position> posix_platform::terminal_cursor() {
+  if (!cursor_cache_) {
+    cursor_cache_ = query_cursor();
+  }
+  return cursor_cache_;
+}
+
+void posix_platform::move_terminal_cursor(screen_position at) {
+  if (tty_fd_ < 0) {
+    return;
+  }
+  screen_position window_at = screen_to_window(at, window_);
+  window_at.row = std::clamp(window_at.row, 0, window_.rows - 1);
+  window_at.column = std::clamp(window_at.column, 0, window_.columns - 1);
+  std::string move;
+  append_move(move, window_at);
+  write_tty(move);
+  presenter_forget_cursor(presenter_);
+  cursor_cache_ = window_to_screen(window_at, window_);
+}
+
+void posix_platform::bell() { write_tty(bell_byte); }
+
+void posix_platform::write_stdout(std::string_view bytes) {
+  const std::string encoded = encode_for_stdout(bytes, utf8_);
+  write_all(STDOUT_FILENO, encoded, [this] { handle_signals(); });
+  if (stdout_is_terminal_) {
+    presenter_forget_cursor(presenter_);
+    cursor_cache_.reset();
+  }
+}
+
+std::optional<std::uint16_t> posix_platform::take_buffered_key(bool delay_passed) {
+  while (!key_bytes_.empty()) {
+    const key_decoder_options options{delay_passed || key_input_ended_, utf8_,
+                                      reports_expected_ > 0};
+    const key_decode d = decode_key(key_bytes_, options);
+    if (d.answer == key_answer::need_more) {
+      return std::nullopt;
+    }
+    key_bytes_.erase(0, d.length);
+    if (d.answer == key_answer::key) {
+      return d.key_code;
+    }
+    if (d.answer == key_answer::cursor_report) {
+      // A reply that came too late for its query.
+      --reports_expected_;
+    }
+  }
+  return std::nullopt;
+}
+
+bool posix_platform::wait_for_input(std::optional<std::int64_t> until_ns) {
+  std::array<struct pollfd, 2> fds{};
+  nfds_t count = 0;
+  if (signal_pipe[0] >= 0) {
+    fds[count++] = pollfd{signal_pipe[0], POLLIN, 0};
+  }
+  // At the end of the input its descriptor is no longer watched: it would be ready forever.
+  const bool watch_keys = !key_input_ended_;
+  if (watch_keys) {
+    fds[count++] = pollfd{key_fd_, POLLIN, 0};
+  }
+  const int ready = poll(fds.data(), count, poll_timeout(until_ns, monotonic_ns()));
+  if (ready <= 0) {
+    return false;
+  }
+  bool happened = false;
+  for (nfds_t i = 0; i < count; ++i) {
+    if (fds[i].revents == 0) {
+      continue;
+    }
+    happened = true;
+    if (fds[i].fd == signal_pipe[0]) {
+      handle_signals();
+      continue;
+    }
+    if ((fds[i].revents & POLLNVAL) != 0) {
+      key_input_ended_ = true;
+      continue;
+    }
+    std::array<char, 256> bytes{};
+    const ssize_t n = read(key_fd_, bytes.data(), bytes.size());
+    if (n > 0) {
+      key_bytes_.append(bytes.data(), static_cast<std::size_t>(n));
+      last_key_byte_ns_ = monotonic_ns();
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+      // End of a pipe, or a terminal that hung up (EIO).
+      key_input_ended_ = true;
+    }
+  }
+  return happened;
+}
+
+std::optional<std::uint16_t> posix_platform::read_key(std::optional<std::int64_t> deadline_ns) {
+  for (;;) {
+    handle_signals();
+    const std::int64_t now = monotonic_ns();
+    if (auto code = take_buffered_key(now - last_key_byte_ns_ >= escape_delay_ns)) {
+      return code;
+    }
+    if (key_input_ended_ && key_bytes_.empty() && !deadline_ns) {
+      return esc_key;
+    }
+    std::optional<std::int64_t> until = deadline_ns;
+    if (!key_bytes_.empty()) {
+      // A cut sequence waits for its rest only as long as the escape delay.
+      const std::int64_t delay_end = last_key_byte_ns_ + escape_delay_ns;
+      until = until ? std::min(*until, delay_end) : delay_end;
+    }
+    const bool happened = wait_for_input(until);
+    if (!happened && deadline_ns && monotonic_ns() >= *deadline_ns) {
+      return take_buffered_key(monotonic_ns() - last_key_byte_ns_ >= escape_delay_ns);
+    }
+  }
+}
+
+std::optional<std::uint16_t> posix_platform::discard_typeahead() {
+  if (tty_fd_ < 0) {
+    return std::nullopt;
+  }
+  for (;;) {
+    struct pollfd p {tty_fd_, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0 || (p.revents & POLLIN) == 0) {
+      break;
+    }
+    std::array<char, 256> bytes{};
+    const ssize_t n = read(tty_fd_, bytes.data(), bytes.size());
+    if (n <= 0) {
+      break;
+    }
+    key_bytes_.append(bytes.data(), static_cast<std::size_t>(n));
+  }
+  std::optional<std::uint16_t> last;
+  // Everything typed ahead is complete by now: a trailing ESC is the Esc key.
+  while (auto code = take_buffered_key(true)) {
+    last = code;
+  }
+  key_bytes_.clear();
+  return last;
+}
+
+std::int64_t posix_platform::monotonic_ns() { return clock_ns(CLOCK_MONOTONIC); }
+
+local_time posix_platform::local_now() {
+  struct timespec ts {};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  const time_t seconds = ts.tv_sec;
+  struct tm broken {};
+  local_time now;
+  if (localtime_r(&seconds, &broken) != nullptr) {
+    now.year = broken.tm_year + 1900;
+    now.month = broken.tm_mon + 1;
+    now.day = broken.tm_mday;
+    now.hour = broken.tm_hour;
+    now.minute = broken.tm_min;
+    // A leap second (60) is shown as the last second of its minute.
+    now.second = std::min(broken.tm_sec, 59);
+  }
+  now.nanosecond = ts.tv_nsec;
+  return now;
+}
+
+void posix_platform::sleep_until(std::int64_t deadline_ns) {
+  for (;;) {
+    handle_signals();
+    const std::int64_t now = monotonic_ns();
+    if (now >= deadline_ns) {
+      return;
+    }
+    // Without a signal pipe, poll on nothing is a plain sleep.
+    struct pollfd p {signal_pipe[0], POLLIN, 0};
+    poll(&p, signal_pipe[0] >= 0 ? 1 : 0, poll_timeout(deadline_ns, now));
+  }
+}
+
+void posix_platform::start_tone(unsigned frequency_hz, unsigned duration_ms) {
+#if defined(__linux__)
+  if (linux_console_) {
+    // KDMKTONE: the timer divisor in the low 16 bits, the duration in ms in the high 16 bits;
+    // 0 stops the sound.
+    unsigned long argument = 0;
+    if (frequency_hz != 0) {
+      const unsigned long divisor = std::min<unsigned long>(timer_clock_hz / frequency_hz, 0xFFFF);
+      argument = (std::min<unsigned long>(duration_ms, 0xFFFF) << 16) | divisor;
+    }
+    if (ioctl(tty_fd_, KDMKTONE, argument) == 0) {
+      return;
+    }
+  }
+#endif
+  if (frequency_hz != 0) {
+    bell();
+  }
+}
+
+const std::vector<std::string>& posix_platform::environment() {
+  if (!environment_read_) {
+    environment_read_ = true;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+      environment_.push_back(utf8_ ? utf8_to_cp437(*entry) : std::string(*entry));
+    }
+  }
+  return environment_;
+}
+
+std::uint64_t posix_platform::free_bytes() {
+  struct statvfs fs {};
+  if (statvfs(".", &fs) != 0) {
+    return 0;
+  }
+  const std::uint64_t unit = fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize;
+  return std::uint64_t{fs.f_bavail} * unit;
+}
+
+std::string posix_platform::working_directory() {
+  std::string path(256, '\0');
+  for (;;) {
+    if (getcwd(path.data(), path.size()) != nullptr) {
+      path.resize(std::char_traits<char>::length(path.c_str()));
+      return utf8_ ? utf8_to_cp437(path) : path;
+    }
+    if (errno != ERANGE || path.size() > (1u << 20)) {
+      return std::string();
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+std::string posix_platform::kernel_release() {
+  struct utsname names {};
+  if (uname(&names) != 0) {
+    return std::string();
+  }
+  return names.release;
+}
+
+void posix_platform::exit_process(int code) {
+  restore_terminal();
+  remove_handlers();
+  // Nothing of ours is buffered (every write is a write()); other modules' stdio is.
+  std::fflush(nullptr);
+  _exit(code & 0xFF);
+}
+
+}  // namespace kz

@@ -1,0 +1,92 @@
+// The machine on a POSIX system: the controlling terminal in raw mode, keys decoded from its
+// escape sequences, the presenter's bytes written to it, signals turned into orderly ends, and
+// the clocks, environment and file system facts. One instance per process; it owns the signal
+// handlers and gives the terminal back on every way out.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/platform.hpp"
+#include "console/presenter.hpp"
+
+namespace kz {
+
+// True when the locale names UTF-8: the first of LC_ALL, LC_CTYPE and LANG that is set decides.
+bool posix_utf8_locale();
+
+class posix_platform final : public platform {
+ public:
+  // Opens the terminal, enters raw mode and installs the signal handlers; without a terminal,
+  // keys come from standard input.
+  posix_platform();
+  // Gives the terminal back and removes the signal handlers.
+  ~posix_platform() override;
+  posix_platform(const posix_platform&) = delete;
+  posix_platform& operator=(const posix_platform&) = delete;
+
+  // Whether texts at the edges are UTF-8 (the arguments, the environment, the terminal).
+  bool utf8() const { return utf8_; }
+
+  bool has_terminal() override;
+  void present(const screen_frame& frame) override;
+  std::optional<screen_position> terminal_cursor() override;
+  void move_terminal_cursor(screen_position at) override;
+  void bell() override;
+  void write_stdout(std::string_view bytes) override;
+  std::optional<std::uint16_t> read_key(std::optional<std::int64_t> deadline_ns) override;
+  std::optional<std::uint16_t> discard_typeahead() override;
+  std::int64_t monotonic_ns() override;
+  local_time local_now() override;
+  void sleep_until(std::int64_t deadline_ns) override;
+  void start_tone(unsigned frequency_hz, unsigned duration_ms) override;
+  const std::vector<std::string>& environment() override;
+  std::uint64_t free_bytes() override;
+  std::string working_directory() override;
+  std::string kernel_release() override;
+  [[noreturn]] void exit_process(int code) override;
+
+ private:
+  // Raw mode on the terminal; false when it could not be set.
+  bool enter_raw_mode();
+  // Default colours, cursor shown, the saved modes back; each only if it was changed.
+  void restore_terminal();
+  void read_window_size();
+  // Acts on the signals recorded by the handlers.
+  void handle_signals();
+  [[noreturn]] void end_by_signal(int signal_number);
+  void suspend();
+  void resume();
+  void redraw();
+  // Takes the next key out of the byte buffer; cursor reports and non-keys are removed.
+  std::optional<std::uint16_t> take_buffered_key(bool delay_passed);
+  // Blocks until key bytes, a signal or the deadline; false when nothing came.
+  bool wait_for_input(std::optional<std::int64_t> until_ns);
+  // Asks the terminal where its cursor is; nullopt without an answer in time.
+  std::optional<screen_position> query_cursor();
+  void write_tty(std::string_view bytes);
+
+  bool utf8_ = false;
+  int tty_fd_ = -1;
+  bool raw_ = false;
+  bool stdout_is_terminal_ = false;
+  bool linux_console_ = false;
+  int key_fd_ = 0;
+  bool key_input_ended_ = false;
+  std::string key_bytes_;
+  std::int64_t last_key_byte_ns_ = 0;
+  int reports_expected_ = 0;
+  bool reports_unanswered_ = false;
+  std::optional<screen_position> cursor_cache_;
+  window_size window_;
+  presenter_state presenter_;
+  bool presented_ = false;
+  cell_grid last_cells_{};
+  screen_frame last_frame_;
+  bool environment_read_ = false;
+  std::vector<std::string> environment_;
+};
+
+}  // namespace kz

@@ -1,0 +1,60 @@
+// The command tail rebuilt from the arguments: the rule of blanks and quotes that keeps every
+// argument one word for the word reader, UTF-8 decoding and the absence of a length limit.
+#include "console/command_tail.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string tail_of(const std::vector<const char*>& args, bool utf8 = false) {
+  return kz::command_tail_from_args(args, utf8);
+}
+
+TEST(CommandTail, FromArguments) {
+  struct tail_case {
+    const char* name;
+    std::vector<const char*> args;
+    std::string tail;
+  };
+  const tail_case cases[] = {
+      {"no arguments", {}, ""},
+      {"one argument", {"/?"}, " /?"},
+      {"words joined by single blanks", {"ASK", "Question", "YN"}, " ASK Question YN"},
+      {"commas pass as they are", {"ASK,Question,,YN"}, " ASK,Question,,YN"},
+      {"a blank keeps the argument one word", {"MENU", "Paint Shop"}, " MENU \"Paint Shop\""},
+      {"trailing blank kept inside the quotes", {"ASK", "Continue? ", "YN"},
+       " ASK \"Continue? \" YN"},
+      {"a quote inside: passed as it is", {"ASK", "say \"hi\" now"}, " ASK say \"hi\" now"},
+      {"a comma and a blank", {"ASK", "Yes, or no"}, " ASK \"Yes, or no\""},
+      {"an empty argument", {"ASK", "", "YN"}, " ASK  YN"},
+      {"a tab is no blank", {"ASK\tX"}, " ASK\tX"},
+  };
+  for (const tail_case& c : cases) {
+    EXPECT_EQ(tail_of(c.args), c.tail) << c.name;
+  }
+}
+
+TEST(CommandTail, DecodesUtf8InAUtf8Locale) {
+  EXPECT_EQ(tail_of({"MENU", "Caf\xc3\xa9"}, true), " MENU Caf\x82");
+  EXPECT_EQ(tail_of({"MENU", "Caf\xc3\xa9"}, false), " MENU Caf\xc3\xa9");
+  EXPECT_EQ(tail_of({"MENU", "\xe2\x82\xac"}, true), " MENU ?");
+}
+
+TEST(CommandTail, IsNotCutAt127Characters) {
+  std::vector<std::string> items;
+  std::vector<const char*> args = {"MENU"};
+  for (int i = 0; i < 40; ++i) {
+    items.push_back("Item" + std::to_string(i));
+  }
+  for (const std::string& item : items) {
+    args.push_back(item.c_str());
+  }
+  const std::string tail = tail_of(args);
+  EXPECT_GT(tail.size(), 200u);
+  EXPECT_EQ(tail.substr(tail.size() - 7), " Item39");
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// Code page 437 at the edges: the glyph table, round trips through UTF-8, the ASCII stand-ins,
+// text decoding with its two fallbacks, the standard-output encoding and the locale test.
+#include "console/cp437.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+TEST(Cp437, GlyphsOfTheTable) {
+  struct glyph_case {
+    const char* name;
+    std::uint8_t byte;
+    char32_t unicode;
+  };
+  const glyph_case cases[] = {
+      {"NUL shows as a blank", 0x00, U' '},
+      {"smiling face", 0x01, U'☺'},
+      {"bell's glyph", 0x07, U'•'},
+      {"carriage return's glyph", 0x0D, U'♪'},
+      {"escape's glyph", 0x1B, U'←'},
+      {"down triangle", 0x1F, U'▼'},
+      {"letter", 'A', U'A'},
+      {"house", 0x7F, U'⌂'},
+      {"C cedilla", 0x80, U'Ç'},
+      {"peseta", 0x9E, U'₧'},
+      {"light shade", 0xB0, U'░'},
+      {"double top-left", 0xC9, U'╔'},
+      {"double horizontal", 0xCD, U'═'},
+      {"double vertical", 0xBA, U'║'},
+      {"full block", 0xDB, U'█'},
+      {"sharp s", 0xE1, U'ß'},
+      {"square", 0xFE, U'■'},
+      {"no-break space", 0xFF, U'\u00A0'},
+  };
+  for (const glyph_case& c : cases) {
+    EXPECT_EQ(kz::cp437_to_unicode(c.byte), c.unicode) << c.name;
+  }
+}
+
+TEST(Cp437, EveryByteRoundTripsThroughUtf8) {
+  std::set<char32_t> seen;
+  for (int b = 1; b < 256; ++b) {
+    const auto byte = static_cast<std::uint8_t>(b);
+    const std::string utf8(kz::cp437_glyph(byte, true));
+    EXPECT_EQ(kz::utf8_to_cp437(utf8), std::string(1, static_cast<char>(byte))) << b;
+    EXPECT_TRUE(seen.insert(kz::cp437_to_unicode(byte)).second) << "glyph used twice: " << b;
+    // A glyph is never a control code.
+    EXPECT_GE(kz::cp437_to_unicode(byte), 0x20u) << b;
+    EXPECT_NE(kz::cp437_to_unicode(byte), 0x7Fu) << b;
+  }
+}
+
+TEST(Cp437, AsciiStandInsArePrintable) {
+  for (int b = 0; b < 256; ++b) {
+    const std::string_view s = kz::cp437_glyph(static_cast<std::uint8_t>(b), false);
+    ASSERT_EQ(s.size(), 1u) << b;
+    EXPECT_GE(static_cast<unsigned char>(s[0]), 0x20) << b;
+    EXPECT_LT(static_cast<unsigned char>(s[0]), 0x7F) << b;
+    if (b >= 0x20 && b < 0x7F) {
+      EXPECT_EQ(s[0], static_cast<char>(b)) << "ASCII stands for itself";
+    }
+  }
+  struct stand_in_case {
+    const char* name;
+    std::uint8_t byte;
+    char ascii;
+  };
+  const stand_in_case cases[] = {
+      {"single vertical", 0xB3, '|'}, {"double vertical", 0xBA, '|'},
+      {"single horizontal", 0xC4, '-'}, {"double horizontal", 0xCD, '-'},
+      {"double corner", 0xC9, '+'},   {"cross", 0xC5, '+'},
+      {"light shade", 0xB0, '#'},     {"dark shade", 0xB2, '#'},
+      {"full block", 0xDB, '#'},      {"upper half block", 0xDF, '#'},
+      {"e acute", 0x82, 'e'},         {"NUL", 0x00, ' '},
+  };
+  for (const stand_in_case& c : cases) {
+    EXPECT_EQ(kz::cp437_glyph(c.byte, false), std::string(1, c.ascii)) << c.name;
+  }
+}
+
+TEST(Cp437, Utf8TextDecoding) {
+  struct decode_case {
+    const char* name;
+    std::string in;
+    std::string out;
+  };
+  const decode_case cases[] = {
+      {"ASCII unchanged, controls included", "a\tb\r\n", "a\tb\r\n"},
+      {"accented letters", "Caf\xc3\xa9 \xc3\xbc", "Caf\x82 \x81"},
+      {"box drawing", "\xe2\x95\x94\xe2\x95\x90", "\xc9\xcd"},
+      {"no code page form", "\xe2\x82\xac 5", "? 5"},
+      {"emoji has no form", "\xf0\x9f\x98\x80!", "?!"},
+      {"look-alike beta for sharp s", "\xce\xb2", "\xe1"},
+      {"invalid byte kept", "a\xff" "b", "a\xff" "b"},
+      {"lone continuation kept", "\x80", "\x80"},
+      {"overlong form kept byte by byte", "\xc0\xaf", "\xc0\xaf"},
+      {"surrogate kept byte by byte", "\xed\xa0\x80", "\xed\xa0\x80"},
+      {"cut at the end kept", "x\xe2\x95", "x\xe2\x95"},
+      {"Latin-1 text kept", "M\xfcller", "M\xfcller"},
+  };
+  for (const decode_case& c : cases) {
+    EXPECT_EQ(kz::utf8_to_cp437(c.in), c.out) << c.name;
+  }
+}
+
+TEST(Cp437, StandardOutputEncoding) {
+  const std::string text = "Go\x07\r\n\x1b[1m\x82\xcd";
+  EXPECT_EQ(kz::encode_for_stdout(text, false), text);
+  EXPECT_EQ(kz::encode_for_stdout(text, true), "Go\x07\r\n\x1b[1m\xc3\xa9\xe2\x95\x90");
+}
+
+TEST(Cp437, Utf8Encoding) {
+  std::string out;
+  kz::append_utf8(out, U'A');
+  kz::append_utf8(out, U'é');
+  kz::append_utf8(out, U'═');
+  kz::append_utf8(out, U'\U0001F600');
+  EXPECT_EQ(out, "A\xc3\xa9\xe2\x95\x90\xf0\x9f\x98\x80");
+}
+
+TEST(Cp437, LocaleNamesUtf8) {
+  struct locale_case {
+    const char* name;
+    const char* lc_all;
+    const char* lc_ctype;
+    const char* lang;
+    bool utf8;
+  };
+  const locale_case cases[] = {
+      {"LANG alone", nullptr, nullptr, "en_US.UTF-8", true},
+      {"lower case utf8", nullptr, nullptr, "de_DE.utf8", true},
+      {"C.UTF-8", nullptr, "C.UTF-8", nullptr, true},
+      {"nothing set", nullptr, nullptr, nullptr, false},
+      {"POSIX", nullptr, nullptr, "POSIX", false},
+      {"LC_ALL wins over LANG", "C", nullptr, "en_US.UTF-8", false},
+      {"LC_CTYPE wins over LANG", nullptr, "en_US.ISO-8859-1", "en_US.UTF-8", false},
+      {"LC_ALL wins over LC_CTYPE", "en_GB.UTF-8", "C", nullptr, true},
+      {"empty counts as unset", "", "", "fr_FR.UTF-8", true},
+  };
+  for (const locale_case& c : cases) {
+    EXPECT_EQ(kz::locale_names_utf8(c.lc_all, c.lc_ctype, c.lang), c.utf8) << c.name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,507 @@
+// The presenter, checked by feeding its bytes to a small terminal model: what the window shows
+// afterwards, how many glyphs were sent, and that no control byte or auto-wrap was relied on.
+#include "console/presenter.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "console/cp437.hpp"
+
+namespace {
+
+using kz::cell;
+using kz::cell_grid;
+using kz::presenter_state;
+using kz::screen_frame;
+using kz::window_size;
+
+// The terminal's own content before the program draws: a dot in default colours.
+constexpr char32_t own_content = U'.';
+
+struct shown_cell {
+  char32_t ch = own_content;
+  int fg = 39;
+  int bg = 49;
+};
+
+// Enough of a VT-style terminal for the presenter's sequences: CUP, SGR, ED 2, DECSC/DECRC,
+// DECTCEM, LF at the bottom scrolling, and the deferred wrap of the last column.
+struct fake_terminal {
+  int rows;
+  int columns;
+  std::vector<shown_cell> grid;
+  int row;
+  int column = 0;
+  bool wrap_pending = false;
+  int fg = 39;
+  int bg = 49;
+  bool cursor_visible = true;
+  int saved_row = 0, saved_column = 0, saved_fg = 39, saved_bg = 49;
+  int glyphs = 0;
+  int scrolled = 0;
+  bool relied_on_wrap = false;
+  std::vector<int> stray_controls;
+
+  fake_terminal(int r, int c)
+      : rows(r), columns(c), grid(static_cast<std::size_t>(r * c)), row(r - 1) {}
+
+  shown_cell& at(int r, int c) { return grid[static_cast<std::size_t>(r * columns + c)]; }
+
+  void scroll_up() {
+    grid.erase(grid.begin(), grid.begin() + columns);
+    grid.resize(static_cast<std::size_t>(rows * columns), shown_cell{U' ', 39, bg});
+    ++scrolled;
+  }
+
+  void put(char32_t ch) {
+    if (wrap_pending) {
+      relied_on_wrap = true;
+      wrap_pending = false;
+      column = 0;
+      if (row == rows - 1) {
+        scroll_up();
+      } else {
+        ++row;
+      }
+    }
+    at(row, column) = shown_cell{ch, fg, bg};
+    ++glyphs;
+    if (column == columns - 1) {
+      wrap_pending = true;
+    } else {
+      ++column;
+    }
+  }
+
+  void sgr(const std::vector<int>& ps) {
+    for (int p : ps) {
+      if (p == 0) {
+        fg = 39;
+        bg = 49;
+      } else if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97)) {
+        fg = p;
+      } else if (p >= 40 && p <= 47) {
+        bg = p;
+      }
+    }
+  }
+
+  void feed(std::string_view bytes) {
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+      const auto b = static_cast<unsigned char>(bytes[i]);
+      if (b == 0x1B) {
+        i = escape(bytes, i + 1);
+        continue;
+      }
+      if (b == '\n') {
+        if (row == rows - 1) {
+          scroll_up();
+        } else {
+          ++row;
+        }
+        wrap_pending = false;
+        ++i;
+        continue;
+      }
+      if (b < 0x20 || b == 0x7F || (b >= 0x80 && b < 0xA0)) {
+        stray_controls.push_back(b);
+        ++i;
+        continue;
+      }
+      const kz::utf8_sequence s = kz::decode_utf8_sequence(bytes.substr(i));
+      ASSERT_EQ(s.status, kz::utf8_status::complete) << "at byte " << i;
+      put(s.code_point);
+      i += s.length;
+    }
+  }
+
+  std::size_t escape(std::string_view bytes, std::size_t i) {
+    if (i >= bytes.size()) {
+      ADD_FAILURE() << "ESC at the end";
+      return i;
+    }
+    if (bytes[i] == '7') {
+      saved_row = row, saved_column = column, saved_fg = fg, saved_bg = bg;
+      return i + 1;
+    }
+    if (bytes[i] == '8') {
+      row = saved_row, column = saved_column, fg = saved_fg, bg = saved_bg;
+      wrap_pending = false;
+      return i + 1;
+    }
+    EXPECT_EQ(bytes[i], '[');
+    ++i;
+    const bool private_mode = i < bytes.size() && bytes[i] == '?';
+    if (private_mode) {
+      ++i;
+    }
+    std::vector<int> ps(1, 0);
+    while (i < bytes.size() && ((bytes[i] >= '0' && bytes[i] <= '9') || bytes[i] == ';')) {
+      if (bytes[i] == ';') {
+        ps.push_back(0);
+      } else {
+        ps.back() = ps.back() * 10 + (bytes[i] - '0');
+      }
+      ++i;
+    }
+    const char final_byte = i < bytes.size() ? bytes[i] : '\0';
+    if (private_mode && ps[0] == 25 && (final_byte == 'h' || final_byte == 'l')) {
+      cursor_visible = final_byte == 'h';
+    } else if (final_byte == 'H') {
+      row = ps[0] - 1;
+      column = ps.size() > 1 ? ps[1] - 1 : 0;
+      EXPECT_TRUE(row >= 0 && row < rows && column >= 0 && column < columns)
+          << "move out of the window to " << row << "," << column;
+      row = std::clamp(row, 0, rows - 1);
+      column = std::clamp(column, 0, columns - 1);
+      wrap_pending = false;
+    } else if (final_byte == 'm') {
+      sgr(ps);
+    } else if (final_byte == 'J' && ps[0] == 2) {
+      for (shown_cell& c : grid) {
+        c = shown_cell{U' ', 39, bg};
+      }
+    } else {
+      ADD_FAILURE() << "unexpected sequence ending in " << final_byte;
+    }
+    return i + 1;
+  }
+
+  std::u32string row_text(int r, int from = 0, int count = -1) {
+    std::u32string out;
+    const int to = count < 0 ? columns : from + count;
+    for (int c = from; c < to; ++c) {
+      out += at(r, c).ch;
+    }
+    return out;
+  }
+};
+
+struct PresenterFrames : ::testing::Test {
+  cell_grid cells{};
+  presenter_state p;
+  screen_frame frame;
+
+  void start(window_size w, bool utf8 = true) {
+    kz::presenter_reset(p, w, utf8);
+    frame.cells = &cells;
+  }
+
+  void draw(int row, int column, std::string_view text, std::uint8_t attr = 0x07) {
+    for (const char c : text) {
+      cells[static_cast<std::size_t>(row * kz::screen_columns + column)] =
+          cell{static_cast<std::uint8_t>(c), attr, true};
+      ++column;
+    }
+  }
+
+  std::string render() {
+    const std::string out(kz::presenter_render(p, frame));
+    frame.scrolls = 0;
+    frame.full_clear = false;
+    return out;
+  }
+};
+
+TEST_F(PresenterFrames, FirstFrameSendsOnlyKnownCells) {
+  start({25, 80});
+  draw(3, 10, "Hello");
+  draw(24, 0, "\xC9\xCD\xBB");
+  fake_terminal t(25, 80);
+  t.feed(render());
+  EXPECT_EQ(t.glyphs, 8);
+  EXPECT_EQ(t.row_text(3, 8, 9), U"..Hello..");
+  EXPECT_EQ(t.row_text(24, 0, 4), U"╔═╗.");
+  EXPECT_EQ(t.row_text(0), std::u32string(80, own_content));
+  EXPECT_EQ(t.at(3, 10).fg, 37);
+  EXPECT_EQ(t.at(3, 10).bg, 40);
+}
+
+TEST_F(PresenterFrames, SecondIdenticalFrameSendsNothing) {
+  start({25, 80});
+  draw(10, 0, "menu item");
+  render();
+  EXPECT_EQ(render(), "");
+}
+
+TEST_F(PresenterFrames, OneChangedCellSendsOnlyIt) {
+  start({25, 80});
+  draw(5, 0, std::string(80, 'x'));
+  fake_terminal t(25, 80);
+  t.feed(render());
+  t.glyphs = 0;
+  draw(5, 40, "y", 0x1E);
+  const std::string out = render();
+  t.feed(out);
+  EXPECT_EQ(t.glyphs, 1);
+  EXPECT_EQ(t.at(5, 40).ch, U'y');
+  EXPECT_EQ(t.at(5, 40).fg, 93);
+  EXPECT_EQ(t.at(5, 40).bg, 44);
+  EXPECT_EQ(t.at(5, 41).ch, U'x');
+  // The cursor goes back to where the frame wants it, the output position.
+  frame.cursor_position = kz::screen_position{7, 3};
+  t.feed(render());
+  EXPECT_EQ(t.row, 7);
+  EXPECT_EQ(t.column, 3);
+}
+
+TEST(Presenter, AttributeToColour) {
+  struct colour_case {
+    const char* name;
+    std::uint8_t attribute;
+    const char* sgr;
+  };
+  const colour_case cases[] = {
+      {"light grey on black", 0x07, "\x1b[0;37;40m"},
+      {"PC blue is ANSI 4", 0x11, "\x1b[0;34;44m"},
+      {"bright white on blue", 0x1F, "\x1b[0;97;44m"},
+      {"yellow on red", 0x4E, "\x1b[0;93;41m"},
+      {"black on light grey", 0x70, "\x1b[0;30;47m"},
+      {"cyan on magenta", 0x53, "\x1b[0;36;45m"},
+      {"brown on green", 0x26, "\x1b[0;33;42m"},
+      {"dark grey", 0x08, "\x1b[0;90;40m"},
+      {"blink is not shown", 0x8A, "\x1b[0;92;40m"},
+      {"blink with a background", 0xF0, "\x1b[0;30;47m"},
+  };
+  for (const colour_case& c : cases) {
+    EXPECT_EQ(kz::attribute_sgr(c.attribute), c.sgr) << c.name;
+  }
+}
+
+TEST_F(PresenterFrames, ColoursAreSentOnlyWhenTheAttributeChanges) {
+  start({25, 80});
+  draw(0, 0, "aaaa", 0x1F);
+  draw(0, 4, "bb", 0x4E);
+  draw(1, 0, "cc", 0x4E);
+  const std::string out = render();
+  std::size_t sgr_count = 0;
+  for (std::size_t at = out.find("m"); at != std::string::npos; at = out.find("m", at + 1)) {
+    ++sgr_count;
+  }
+  EXPECT_EQ(sgr_count, 2u);
+}
+
+TEST_F(PresenterFrames, TallerWiderWindowShowsTheScreenAtItsBottomLeft) {
+  start({30, 100});
+  draw(0, 0, "top");
+  draw(24, 77, "end");
+  frame.cursor_position = kz::screen_position{0, 0};
+  fake_terminal t(30, 100);
+  t.feed(render());
+  EXPECT_EQ(t.row_text(5, 0, 4), U"top.");
+  EXPECT_EQ(t.row_text(29, 76, 5), U".end.");
+  EXPECT_EQ(t.row_text(4), std::u32string(100, own_content));
+  EXPECT_EQ(t.row, 5);
+  EXPECT_EQ(t.column, 0);
+  EXPECT_FALSE(t.relied_on_wrap);
+}
+
+TEST_F(PresenterFrames, SmallerWindowShowsWhatFits) {
+  start({20, 60});
+  for (int row = 0; row < kz::screen_rows; ++row) {
+    draw(row, 0, std::string(80, static_cast<char>('A' + row)));
+  }
+  frame.cursor_position = kz::screen_position{2, 70};
+  fake_terminal t(20, 60);
+  t.feed(render());
+  // Rows 0-4 lie above the window; columns 60-79 to its right.
+  EXPECT_EQ(t.row_text(0), std::u32string(60, U'F'));
+  EXPECT_EQ(t.row_text(19), std::u32string(60, U'Y'));
+  EXPECT_EQ(t.glyphs, 20 * 60);
+  EXPECT_EQ(t.scrolled, 0);
+  EXPECT_FALSE(t.relied_on_wrap);
+  // A cursor outside the window stands at the nearest cell.
+  EXPECT_EQ(t.row, 0);
+  EXPECT_EQ(t.column, 59);
+}
+
+TEST_F(PresenterFrames, NeverWritesOnPastTheLastColumn) {
+  start({25, 80});
+  draw(23, 79, "a");
+  draw(24, 0, "b");
+  draw(24, 79, "c");
+  fake_terminal t(25, 80);
+  t.feed(render());
+  EXPECT_FALSE(t.relied_on_wrap);
+  EXPECT_EQ(t.scrolled, 0);
+  EXPECT_EQ(t.at(24, 0).ch, U'b');
+}
+
+TEST_F(PresenterFrames, ScrollsMoveTheTerminalContentWithTheScreen) {
+  struct scroll_case {
+    const char* name;
+    int window_rows;
+  };
+  for (const scroll_case& c : {scroll_case{"exact window", 25}, scroll_case{"taller window", 30}}) {
+    SCOPED_TRACE(c.name);
+    cells = cell_grid{};
+    start({c.window_rows, 80});
+    draw(24, 0, "first");
+    fake_terminal t(c.window_rows, 80);
+    t.at(0, 0).ch = U'#';
+    t.feed(render());
+    // The console scrolled its cells once: row 24 moved to row 23, a blank row came in.
+    std::copy(cells.begin() + 80, cells.end(), cells.begin());
+    std::fill(cells.end() - 80, cells.end(), cell{' ', 0x07, true});
+    draw(24, 0, "second");
+    frame.scrolls = 1;
+    t.glyphs = 0;
+    t.feed(render());
+    EXPECT_EQ(t.scrolled, 1);
+    EXPECT_EQ(t.row_text(c.window_rows - 2, 0, 6), U"first.");
+    EXPECT_EQ(t.row_text(c.window_rows - 1, 0, 7), U"second ");
+    // Only the new bottom row was sent; the rest moved with the terminal's own scroll.
+    EXPECT_EQ(t.glyphs, 80);
+    // What the terminal showed above the screen moved up too.
+    EXPECT_EQ(t.at(0, 0).ch, own_content);
+  }
+}
+
+TEST_F(PresenterFrames, ManyScrollsAreBoundedByTheWindow) {
+  start({25, 80});
+  draw(24, 0, "x");
+  render();
+  frame.scrolls = 5000;
+  const std::string out = render();
+  EXPECT_LT(out.size(), 200u);
+}
+
+TEST_F(PresenterFrames, FullClearBlanksTheWholeWindow) {
+  start({30, 100});
+  fake_terminal t(30, 100);
+  for (cell& c : cells) {
+    c = cell{' ', 0x1F, true};
+  }
+  draw(12, 30, "Menu", 0x1F);
+  frame.full_clear = true;
+  frame.clear_attribute = 0x1F;
+  t.feed(render());
+  EXPECT_EQ(t.glyphs, 4);
+  EXPECT_EQ(t.at(0, 99).ch, U' ');
+  EXPECT_EQ(t.at(0, 99).bg, 44);
+  EXPECT_EQ(t.at(29, 0).bg, 44);
+  EXPECT_EQ(t.row_text(17, 30, 4), U"Menu");
+}
+
+TEST_F(PresenterFrames, ResizeRedrawsEverythingKnownAtTheNewPlace) {
+  start({25, 80});
+  draw(24, 0, "bottom");
+  render();
+  kz::presenter_resize(p, {30, 90});
+  fake_terminal t(30, 90);
+  t.feed(render());
+  EXPECT_EQ(t.row_text(29, 0, 7), U"bottom.");
+  EXPECT_EQ(t.glyphs, 6);
+}
+
+TEST_F(PresenterFrames, ResizeOfAFullScreenDisplayClearsAgain) {
+  start({25, 80});
+  for (cell& c : cells) {
+    c = cell{' ', 0x70, true};
+  }
+  frame.full_clear = true;
+  frame.clear_attribute = 0x70;
+  render();
+  kz::presenter_resize(p, {27, 85});
+  fake_terminal t(27, 85);
+  t.feed(render());
+  EXPECT_EQ(t.at(0, 84).ch, U' ');
+  EXPECT_EQ(t.at(0, 84).bg, 47);
+  EXPECT_EQ(t.glyphs, 0);
+}
+
+TEST_F(PresenterFrames, CellThatBecameUnknownIsBlanked) {
+  start({25, 80});
+  draw(4, 4, "box");
+  fake_terminal t(25, 80);
+  t.feed(render());
+  // A restored area brings back cells the program never drew.
+  cells[4 * 80 + 5] = cell{};
+  t.feed(render());
+  EXPECT_EQ(t.row_text(4, 4, 3), U"b x");
+  EXPECT_EQ(t.at(4, 5).bg, 49);
+  // Once blanked it is left alone.
+  EXPECT_EQ(render(), "");
+}
+
+TEST_F(PresenterFrames, NoControlByteEverLeavesACell) {
+  for (const bool utf8 : {true, false}) {
+    SCOPED_TRACE(utf8 ? "UTF-8" : "ASCII");
+    for (int i = 0; i < 256; ++i) {
+      cells[static_cast<std::size_t>(i)] = cell{static_cast<std::uint8_t>(i), 0x07, true};
+    }
+    start({25, 80}, utf8);
+    fake_terminal t(25, 80);
+    t.feed(render());
+    EXPECT_TRUE(t.stray_controls.empty());
+    EXPECT_EQ(t.glyphs, 256);
+    EXPECT_EQ(t.at(0, 27).ch, utf8 ? U'←' : U'<');
+    EXPECT_EQ(t.at(0, 13).ch, utf8 ? U'♪' : U'*');
+    EXPECT_EQ(t.at(0, 0).ch, U' ');
+    if (!utf8) {
+      for (const auto& c : t.grid) {
+        EXPECT_LT(c.ch, 0x80u);
+      }
+    }
+  }
+}
+
+TEST_F(PresenterFrames, StandardOutputModeLeavesTheCursorWhereItWas) {
+  start({25, 80});
+  frame.direct_mode = false;
+  fake_terminal t(25, 80);
+  t.row = 10;
+  t.column = 33;
+  t.fg = 31;
+  draw(10, 40, "9");
+  const std::string out = render();
+  t.feed(out);
+  EXPECT_EQ(t.at(10, 40).ch, U'9');
+  EXPECT_EQ(t.row, 10);
+  EXPECT_EQ(t.column, 33);
+  EXPECT_EQ(t.fg, 31);
+  EXPECT_EQ(out.substr(0, 2), "\x1b" "7");
+  // Nothing changed: nothing sent, not even the save and restore.
+  EXPECT_EQ(render(), "");
+}
+
+TEST_F(PresenterFrames, CursorVisibilityIsSentOnChange) {
+  start({25, 80});
+  fake_terminal t(25, 80);
+  frame.cursor_visible = false;
+  const std::string hide = render();
+  t.feed(hide);
+  EXPECT_FALSE(t.cursor_visible);
+  EXPECT_EQ(render(), "");
+  frame.cursor_visible = true;
+  t.feed(render());
+  EXPECT_TRUE(t.cursor_visible);
+  frame.cursor_visible = false;
+  t.feed(render());
+  // Giving the terminal back shows the cursor and resets the colours.
+  draw(0, 0, "z", 0x1F);
+  t.feed(render());
+  t.feed(kz::presenter_teardown(p));
+  EXPECT_TRUE(t.cursor_visible);
+  EXPECT_EQ(t.fg, 39);
+  EXPECT_EQ(t.bg, 49);
+}
+
+TEST(Presenter, TeardownSendsNothingWhenNothingChanged) {
+  presenter_state p;
+  kz::presenter_reset(p, {25, 80}, true);
+  EXPECT_EQ(kz::presenter_teardown(p), "");
+}
+
+TEST(Presenter, ScreenAndWindowPositions) {
+  EXPECT_EQ(kz::screen_to_window({24, 0}, {25, 80}), (kz::screen_position{24, 0}));
+  EXPECT_EQ(kz::screen_to_window({0, 5}, {40, 80}), (kz::screen_position{15, 5}));
+  EXPECT_EQ(kz::window_to_screen({2, 7}, {40, 80}), (kz::screen_position{-13, 7}));
+  EXPECT_EQ(kz::window_to_screen({0, 0}, {20, 80}), (kz::screen_position{5, 0}));
+}
+
+}  // namespace
