@@ -374,7 +374,15 @@ TEST_F(MenuRun, WindowsWithoutWidthShowNoItemsButStillChoose) {
     fake.set_env("KZP", kzp);
     fake.key(down);
     fake.key(enter);
-    EXPECT_EQ(run(" MENU NC Editor \"Paint Shop\" Quit"), 2) << kzp;
+    EXPECT_EQ(run(" MENU NC T:Tools Editor \"Paint Shop\" Quit"), 2) << kzp;
+    // Neither the separator nor the title spills out of the narrow box.
+    const int left = std::stoi(std::string(kzp).substr(2));
+    for (int row = 0; row <= 6; ++row) {
+      for (int column = 0; column < left; ++column) {
+        EXPECT_FALSE(fake.shown[static_cast<std::size_t>(row * 80 + column)].known)
+            << kzp << ": row " << row << ", column " << column;
+      }
+    }
     for (int row = 3; row <= 5; ++row) {
       EXPECT_EQ(fake.row_text(row).find("A."), std::string::npos) << kzp << ", row " << row;
       for (int column = 0; column < 80; ++column) {

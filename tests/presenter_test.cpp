@@ -380,7 +380,9 @@ TEST_F(PresenterFrames, FullClearBlanksTheWholeWindow) {
   frame.full_clear = true;
   frame.clear_attribute = 0x1F;
   t.feed(render());
-  EXPECT_EQ(t.glyphs, 4);
+  // The screen's blanks are sent too, so they carry their foreground colour as well.
+  EXPECT_EQ(t.glyphs, 2000);
+  EXPECT_EQ(t.at(5, 0).fg, 97);
   EXPECT_EQ(t.at(0, 99).ch, U' ');
   EXPECT_EQ(t.at(0, 99).bg, 44);
   EXPECT_EQ(t.at(29, 0).bg, 44);
@@ -411,7 +413,7 @@ TEST_F(PresenterFrames, ResizeOfAFullScreenDisplayClearsAgain) {
   t.feed(render());
   EXPECT_EQ(t.at(0, 84).ch, U' ');
   EXPECT_EQ(t.at(0, 84).bg, 47);
-  EXPECT_EQ(t.glyphs, 0);
+  EXPECT_EQ(t.glyphs, 2000);
 }
 
 TEST_F(PresenterFrames, CellThatBecameUnknownIsBlanked) {

@@ -115,8 +115,9 @@ void scroll_terminal(presenter_state& p, int scrolls) {
 void clear_terminal(presenter_state& p, std::uint8_t attribute) {
   use_attribute(p, attribute);
   p.out += erase_display;
-  p.shown.fill(cell{' ', attribute, true});
-  forget_hidden_cells(p);
+  // The erase gives every cell the background but not the foreground colour, so the screen's
+  // own blanks are still sent; the erase is for the window around the screen.
+  p.shown.fill(cell{});
   p.full_screen = true;
   p.full_screen_attribute = attribute;
 }

@@ -49,12 +49,26 @@ void draw_full_frame(bool with_clock) {
   }
 }
 
+// Writes the part of the text that falls within columns left to right of the row: a box cut at
+// the screen's edge (KZP left columns 76 to 79) is too narrow for its separator and title.
+void write_within(int row, int column, std::string_view t, int left, int right) {
+  const int from = std::max(column, left);
+  const int to = std::min(column + text_length(t) - 1, right);
+  if (from <= to) {
+    write_at(row, from,
+             t.substr(static_cast<std::size_t>(from - column), static_cast<std::size_t>(to - from + 1)));
+  }
+}
+
 void draw_box_of_menu(std::string_view menu_title, rect box) {
   clear_area(box);
   draw_box(box);
-  write_at(box.top + 2, box.left, separator_text(box.right - box.left - 1));
+  write_within(box.top + 2, box.left, separator_text(box.right - box.left - 1), box.left,
+               box.right);
   if (!is_blank(menu_title)) {
-    center_between(box.top + 1, box.left, box.right, menu_title);
+    const int column =
+        std::max(0, (box.left + box.right) / 2 - text_length(menu_title) / 2);
+    write_within(box.top + 1, column, menu_title, box.left, box.right);
   }
   if (state.box_overflow) {
     write_at(box.top, box.right, glyph(overflow_up));
