@@ -107,3 +107,15 @@ TEST(Entry, QuotedCommandWordSelectsAsk) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Entry, MenuWithoutTerminalStopsAtOnce) {
+  fake_platform fake;
+  fake.terminal = false;
+  EXPECT_EQ(run_program(fake, " MENU One Two"), 0);
+  EXPECT_NE(fake.err.find("needs a terminal"), std::string::npos);
+  EXPECT_EQ(fake.out, "");
+}
+
+}  // namespace

@@ -145,6 +145,8 @@ void fake_platform::write_stdout(std::string_view bytes) {
   }
 }
 
+void fake_platform::write_stderr(std::string_view message) { err += message; }
+
 std::optional<std::uint16_t> fake_platform::read_key(std::optional<std::int64_t> deadline_ns) {
   if (!script_.empty() && (!deadline_ns || script_.front().at_ns <= *deadline_ns)) {
     now_ns = std::max(now_ns, script_.front().at_ns);

@@ -45,6 +45,7 @@ class fake_platform : public kz::platform {
 
   // Observations.
   std::string out;                       // standard output, as written
+  std::string err;                       // standard error
   std::vector<std::string> tty_rows;     // the terminal's text as stdout and moves left it
   kz::cell_grid shown{};                 // the cells at the last present
   int presents = 0;
@@ -67,6 +68,7 @@ class fake_platform : public kz::platform {
   void move_terminal_cursor(kz::screen_position at) override;
   void bell() override;
   void write_stdout(std::string_view bytes) override;
+  void write_stderr(std::string_view message) override;
   std::optional<std::uint16_t> read_key(std::optional<std::int64_t> deadline_ns) override;
   std::optional<std::uint16_t> discard_typeahead() override;
   std::int64_t monotonic_ns() override;

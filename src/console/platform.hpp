@@ -79,6 +79,8 @@ class platform {
   virtual void bell() = 0;
   // Writes code page 437 text to standard output as it stands, control codes included.
   virtual void write_stdout(std::string_view bytes) = 0;
+  // Writes a message for the user to standard error.
+  virtual void write_stderr(std::string_view message) = 0;
 
   // Keys.
   // Waits for the next key until the monotonic deadline (nullopt: no limit); nullopt when the

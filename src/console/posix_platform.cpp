@@ -473,6 +473,10 @@ void posix_platform::write_stdout(std::string_view bytes) {
   }
 }
 
+void posix_platform::write_stderr(std::string_view message) {
+  write_all(STDERR_FILENO, encode_for_stdout(message, utf8_), [this] { handle_signals(); });
+}
+
 std::optional<std::uint16_t> posix_platform::take_buffered_key(bool delay_passed) {
   while (!key_bytes_.empty()) {
     const key_decoder_options options{delay_passed || key_input_ended_, utf8_,

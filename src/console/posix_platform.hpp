@@ -36,6 +36,7 @@ class posix_platform final : public platform {
   void move_terminal_cursor(screen_position at) override;
   void bell() override;
   void write_stdout(std::string_view bytes) override;
+  void write_stderr(std::string_view message) override;
   std::optional<std::uint16_t> read_key(std::optional<std::int64_t> deadline_ns) override;
   std::optional<std::uint16_t> discard_typeahead() override;
   std::int64_t monotonic_ns() override;

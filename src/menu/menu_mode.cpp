@@ -34,6 +34,7 @@ bool menu_terminal_available() { return machine().has_terminal(); }
 void menu_mode() {
   // Screen bytes must never go into a pipe or a file.
   if (!menu_terminal_available()) {
+    machine().write_stderr("KZCHOOSE ERROR: MENU mode needs a terminal to draw on.\n");
     exit_with_errorlevel(0);
   }
   read_menu_items();
