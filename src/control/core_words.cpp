@@ -24,7 +24,10 @@ text next_word() {
     return word;
   }
   bool in_quotes = false;
-  tail = trim_leading(tail);
+  // Only the first call finds leading blanks or tabs; later ones start at a word character.
+  if (reader.tail_position == 0) {
+    tail = trim_leading(tail);
+  }
   for (;;) {
     ++reader.tail_position;
     if (reader.tail_position > static_cast<int>(tail.size())) {

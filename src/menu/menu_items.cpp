@@ -3,6 +3,8 @@
 // its capacity without a message.
 #include "menu/menu_items.hpp"
 
+#include <cstdint>
+
 #include "console/services.hpp"
 #include "control/core_exit.hpp"
 #include "control/core_options.hpp"
@@ -27,6 +29,10 @@ bool only_blanks(std::string_view t) { return t.find_first_not_of(' ') == std::s
 text after_prefix(std::string_view word) { return alltrim(text_slice(word, 3, name_capacity)); }
 
 void add_item(std::string_view item_text) {
+  // Item numbers are 16-bit: a menu ends at item 32767.
+  if (state.item_count == INT16_MAX) {
+    return;
+  }
   const auto n = static_cast<std::int16_t>(state.item_count + 1);
   const text shown = display_text(n, item_text);
   const auto length = static_cast<std::uint16_t>(text_length(shown));
