@@ -220,8 +220,9 @@ TEST_F(Console, ExitProcessRunsActionsAndKeepsLowBits) {
 }
 
 TEST_F(Console, RuntimeErrorReportsItsNumber) {
-  EXPECT_EQ(kz_test::run_until_exit([] { kz::concat_text(std::string(200, 'a'), std::string(55, 'b')); }),
-            255);
+  EXPECT_EQ(
+      kz_test::run_until_exit([] { kz::concat_text(std::string(200, 'a'), std::string(55, 'b')); }),
+      255);
   EXPECT_NE(fake.out.find("runtime error 303"), std::string::npos);
 }
 

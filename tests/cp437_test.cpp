@@ -69,12 +69,12 @@ TEST(Cp437, AsciiStandInsArePrintable) {
     char ascii;
   };
   const stand_in_case cases[] = {
-      {"single vertical", 0xB3, '|'}, {"double vertical", 0xBA, '|'},
+      {"single vertical", 0xB3, '|'},   {"double vertical", 0xBA, '|'},
       {"single horizontal", 0xC4, '-'}, {"double horizontal", 0xCD, '-'},
-      {"double corner", 0xC9, '+'},   {"cross", 0xC5, '+'},
-      {"light shade", 0xB0, '#'},     {"dark shade", 0xB2, '#'},
-      {"full block", 0xDB, '#'},      {"upper half block", 0xDF, '#'},
-      {"e acute", 0x82, 'e'},         {"NUL", 0x00, ' '},
+      {"double corner", 0xC9, '+'},     {"cross", 0xC5, '+'},
+      {"light shade", 0xB0, '#'},       {"dark shade", 0xB2, '#'},
+      {"full block", 0xDB, '#'},        {"upper half block", 0xDF, '#'},
+      {"e acute", 0x82, 'e'},           {"NUL", 0x00, ' '},
   };
   for (const stand_in_case& c : cases) {
     EXPECT_EQ(kz::cp437_glyph(c.byte, false), std::string(1, c.ascii)) << c.name;
@@ -94,7 +94,11 @@ TEST(Cp437, Utf8TextDecoding) {
       {"no code page form", "\xe2\x82\xac 5", "? 5"},
       {"emoji has no form", "\xf0\x9f\x98\x80!", "?!"},
       {"look-alike beta for sharp s", "\xce\xb2", "\xe1"},
-      {"invalid byte kept", "a\xff" "b", "a\xff" "b"},
+      {"invalid byte kept",
+       "a\xff"
+       "b",
+       "a\xff"
+       "b"},
       {"lone continuation kept", "\x80", "\x80"},
       {"overlong form kept byte by byte", "\xc0\xaf", "\xc0\xaf"},
       {"surrogate kept byte by byte", "\xed\xa0\x80", "\xed\xa0\x80"},

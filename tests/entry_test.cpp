@@ -11,7 +11,8 @@ namespace {
 using kz_test::fake_platform;
 using kz_test::run_program;
 
-const char* const banner_first = "-----------------------------------------------------------------------------";
+const char* const banner_first =
+    "-----------------------------------------------------------------------------";
 const char* const banner_docs =
     "----   KZCHOOSE.DOC can be viewed by typing \"type kzchoose.doc |more\".   ----";
 

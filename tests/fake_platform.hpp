@@ -44,10 +44,10 @@ class fake_platform : public kz::platform {
   std::string release = "6.1.0-18-amd64";
 
   // Observations.
-  std::string out;                       // standard output, as written
-  std::string err;                       // standard error
-  std::vector<std::string> tty_rows;     // the terminal's text as stdout and moves left it
-  kz::cell_grid shown{};                 // the cells at the last present
+  std::string out;                    // standard output, as written
+  std::string err;                    // standard error
+  std::vector<std::string> tty_rows;  // the terminal's text as stdout and moves left it
+  kz::cell_grid shown{};              // the cells at the last present
   int presents = 0;
   int bells = 0;
   std::vector<std::pair<unsigned, unsigned>> tones;  // frequency, milliseconds

@@ -16,8 +16,8 @@ using kz::key_decoder_options;
 constexpr std::uint16_t f1 = 0x803B, f2 = 0x803C, f3 = 0x803D, f4 = 0x803E, f5 = 0x803F,
                         f6 = 0x8040, f7 = 0x8041, f8 = 0x8042, f9 = 0x8043, f10 = 0x8044,
                         f11 = 0x8085, f12 = 0x8086, home = 0x8047, up = 0x8048, pgup = 0x8049,
-                        left = 0x804B, right = 0x804D, end = 0x804F, down = 0x8050,
-                        pgdn = 0x8051, ins = 0x8052, del = 0x8053, shift_tab = 0x800F;
+                        left = 0x804B, right = 0x804D, end = 0x804F, down = 0x8050, pgdn = 0x8051,
+                        ins = 0x8052, del = 0x8053, shift_tab = 0x800F;
 
 struct key_case {
   const char* name;
@@ -145,12 +145,21 @@ TEST(KeyDecoder, PlainAndAltKeys) {
       {"ctrl-space gives scan 3", std::string(1, '\0'), 0x8003},
       {"alt q", "\x1bq", 0x8010},
       {"alt P", "\x1bP", 0x8019},
-      {"alt a", "\x1b" "a", 0x801E},
+      {"alt a",
+       "\x1b"
+       "a",
+       0x801E},
       {"alt l", "\x1bl", 0x8026},
       {"alt z", "\x1bz", 0x802C},
       {"alt m", "\x1bm", 0x8032},
-      {"alt 1", "\x1b" "1", 0x8078},
-      {"alt 0", "\x1b" "0", 0x8081},
+      {"alt 1",
+       "\x1b"
+       "1",
+       0x8078},
+      {"alt 0",
+       "\x1b"
+       "0",
+       0x8081},
       {"high byte outside UTF-8 passes unchanged", "\x82", 0x82},
   });
 }
@@ -162,14 +171,20 @@ TEST(KeyDecoder, Utf8Characters) {
           {"box corner", "\xe2\x95\x94", 0xC9},
           {"no code page form", "\xe2\x82\xac", '?'},
           {"four-byte character", "\xf0\x9f\x98\x80", '?'},
-          {"alt e is still alt", "\x1b" "e", 0x8012},
+          {"alt e is still alt",
+           "\x1b"
+           "e",
+           0x8012},
       },
       true);
   // A character arrives byte by byte: nothing until it is whole.
   const auto part = decode_key("\xe2\x95", key_decoder_options{false, true, false});
   EXPECT_EQ(part.answer, key_answer::need_more);
   // A byte that is no UTF-8 is kept as it is.
-  const auto stray = decode_key("\xff" "a", key_decoder_options{false, true, false});
+  const auto stray = decode_key(
+      "\xff"
+      "a",
+      key_decoder_options{false, true, false});
   EXPECT_EQ(stray.answer, key_answer::key);
   EXPECT_EQ(stray.key_code, 0xFF);
   EXPECT_EQ(stray.length, 1u);
@@ -181,9 +196,9 @@ TEST(KeyDecoder, Utf8Characters) {
 }
 
 TEST(KeyDecoder, CutSequencesWaitForMore) {
-  const std::vector<std::string> parts = {"\x1b",       "\x1b[",     "\x1bO",   "\x1b[1",
-                                          "\x1b[1;",    "\x1b[1;5",  "\x1b[2",  "\x1b[24",
-                                          "\x1b[[",     "\x1b[24;2", "\x1bO5"};
+  const std::vector<std::string> parts = {"\x1b",    "\x1b[",     "\x1bO",  "\x1b[1",
+                                          "\x1b[1;", "\x1b[1;5",  "\x1b[2", "\x1b[24",
+                                          "\x1b[[",  "\x1b[24;2", "\x1bO5"};
   for (const std::string& p : parts) {
     const auto d = decode_key(p, key_decoder_options{false, false, false});
     EXPECT_EQ(d.answer, key_answer::need_more) << p.substr(1);

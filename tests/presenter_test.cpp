@@ -466,7 +466,9 @@ TEST_F(PresenterFrames, StandardOutputModeLeavesTheCursorWhereItWas) {
   EXPECT_EQ(t.row, 10);
   EXPECT_EQ(t.column, 33);
   EXPECT_EQ(t.fg, 31);
-  EXPECT_EQ(out.substr(0, 2), "\x1b" "7");
+  EXPECT_EQ(out.substr(0, 2),
+            "\x1b"
+            "7");
   // Nothing changed: nothing sent, not even the save and restore.
   EXPECT_EQ(render(), "");
 }

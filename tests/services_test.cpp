@@ -22,10 +22,17 @@ TEST_F(Services, EnvironmentValue) {
     const char* name;
     const char* value;
   };
-  const env_case cases[] = {{"kzp", "0510"},      {"KZP", "0510"},    {"  KZP", "0510"},
-                            {"KZP=junk", "0510"}, {"KZP rest", "0510"}, {"EMPTY", ""},
-                            {"SPACED", "  a b  "}, {"lower", ""},     {"", ""},
-                            {"KZ", ""},           {"MISSING", ""}};
+  const env_case cases[] = {{"kzp", "0510"},
+                            {"KZP", "0510"},
+                            {"  KZP", "0510"},
+                            {"KZP=junk", "0510"},
+                            {"KZP rest", "0510"},
+                            {"EMPTY", ""},
+                            {"SPACED", "  a b  "},
+                            {"lower", ""},
+                            {"", ""},
+                            {"KZ", ""},
+                            {"MISSING", ""}};
   for (const auto& c : cases) {
     EXPECT_EQ(kz::environment_value(c.name), c.value) << c.name;
   }
@@ -67,8 +74,9 @@ TEST_F(Services, VersionText) {
     const char* release;
     const char* shown;
   };
-  const version_case cases[] = {{"6.1.0-18-amd64", "6.01"}, {"3.30", "3.30"}, {"10.0", "10.00"},
-                                {"5", "5.00"},              {"6.22.1", "6.22"}, {"", "0.00"}};
+  const version_case cases[] = {{"6.1.0-18-amd64", "6.01"}, {"3.30", "3.30"},
+                                {"10.0", "10.00"},          {"5", "5.00"},
+                                {"6.22.1", "6.22"},         {"", "0.00"}};
   for (const auto& c : cases) {
     EXPECT_EQ(kz::version_text_of_release(c.release), c.shown) << c.release;
   }

@@ -181,16 +181,11 @@ TEST(FindText, Table) {
     int position;
   };
   const row rows[] = {
-      {"first of two", "AB", "xABxAB", 2},
-      {"at the start", "DEF", "DEFAULT", 1},
-      {"at the end", "LT", "DEFAULT", 6},
-      {"inside a longer word", "TIMEOUT", "/TIMEOUT=5", 2},
-      {"absent", "NOTIME", "TIMEOUT", 0},
-      {"case counts", "debug", "DEBUG", 0},
-      {"needle longer", "ABCD", "ABC", 0},
-      {"empty needle", "", "ABC", 0},
-      {"empty haystack", "A", "", 0},
-      {"both empty", "", "", 0},
+      {"first of two", "AB", "xABxAB", 2}, {"at the start", "DEF", "DEFAULT", 1},
+      {"at the end", "LT", "DEFAULT", 6},  {"inside a longer word", "TIMEOUT", "/TIMEOUT=5", 2},
+      {"absent", "NOTIME", "TIMEOUT", 0},  {"case counts", "debug", "DEBUG", 0},
+      {"needle longer", "ABCD", "ABC", 0}, {"empty needle", "", "ABC", 0},
+      {"empty haystack", "A", "", 0},      {"both empty", "", "", 0},
   };
   for (const row& r : rows) {
     EXPECT_EQ(find_text(r.needle, r.haystack), r.position) << r.name;

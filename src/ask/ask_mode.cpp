@@ -78,8 +78,7 @@ void ask_mode() {
   console_newline();
   console_write(state.ask_prompt, -1);
   for (;;) {
-    std::uint16_t code =
-        options().timeout_seconds == 0 ? wait_key() : timed_key_wait();
+    std::uint16_t code = options().timeout_seconds == 0 ? wait_key() : timed_key_wait();
     if (code == keys::esc) {
       exit_with_errorlevel(0);
     }

@@ -181,7 +181,9 @@ bool write_all(int fd, std::string_view bytes, F on_interrupt) {
     }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       // Someone made the descriptor non-blocking; wait until it takes more.
-      struct pollfd p {fd, POLLOUT, 0};
+      struct pollfd p {
+        fd, POLLOUT, 0
+      };
       if (poll(&p, 1, -1) < 0 && errno == EINTR) {
         on_interrupt();
       }
@@ -567,7 +569,9 @@ std::optional<std::uint16_t> posix_platform::discard_typeahead() {
     return std::nullopt;
   }
   for (;;) {
-    struct pollfd p {tty_fd_, POLLIN, 0};
+    struct pollfd p {
+      tty_fd_, POLLIN, 0
+    };
     if (poll(&p, 1, 0) <= 0 || (p.revents & POLLIN) == 0) {
       break;
     }
@@ -616,7 +620,9 @@ void posix_platform::sleep_until(std::int64_t deadline_ns) {
       return;
     }
     // Without a signal pipe, poll on nothing is a plain sleep.
-    struct pollfd p {signal_pipe[0], POLLIN, 0};
+    struct pollfd p {
+      signal_pipe[0], POLLIN, 0
+    };
     poll(&p, signal_pipe[0] >= 0 ? 1 : 0, poll_timeout(deadline_ns, now));
   }
 }

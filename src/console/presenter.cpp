@@ -17,12 +17,16 @@ namespace {
 constexpr std::array<int, 8> ansi_of_pc = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // Terminal sequences the presenter sends, one place for all of them.
-constexpr std::string_view sgr_reset = "\x1b[0m";               // default colours
-constexpr std::string_view erase_display = "\x1b[2J";           // blank the whole window
-constexpr std::string_view save_cursor = "\x1b" "7";            // DECSC
-constexpr std::string_view restore_cursor = "\x1b" "8";         // DECRC
-constexpr std::string_view show_cursor = "\x1b[?25h";           // DECTCEM on
-constexpr std::string_view hide_cursor = "\x1b[?25l";           // DECTCEM off
+constexpr std::string_view sgr_reset = "\x1b[0m";      // default colours
+constexpr std::string_view erase_display = "\x1b[2J";  // blank the whole window
+constexpr std::string_view save_cursor =
+    "\x1b"
+    "7";  // DECSC
+constexpr std::string_view restore_cursor =
+    "\x1b"
+    "8";                                               // DECRC
+constexpr std::string_view show_cursor = "\x1b[?25h";  // DECTCEM on
+constexpr std::string_view hide_cursor = "\x1b[?25l";  // DECTCEM off
 
 constexpr std::size_t reserved_bytes = 64 * 1024;
 

@@ -190,10 +190,9 @@ text weekday_name(date_value d) {
   if (month < 3) {
     --year;
   }
-  const int weekday =
-      (year + year / 4 - year / 100 + year / 400 + offsets[static_cast<std::size_t>(month - 1)] +
-       day_of(d)) %
-      7;
+  const int weekday = (year + year / 4 - year / 100 + year / 400 +
+                       offsets[static_cast<std::size_t>(month - 1)] + day_of(d)) %
+                      7;
   return names[static_cast<std::size_t>(weekday)];
 }
 

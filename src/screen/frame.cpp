@@ -55,8 +55,9 @@ void write_within(int row, int column, std::string_view t, int left, int right) 
   const int from = std::max(column, left);
   const int to = std::min(column + text_length(t) - 1, right);
   if (from <= to) {
-    write_at(row, from,
-             t.substr(static_cast<std::size_t>(from - column), static_cast<std::size_t>(to - from + 1)));
+    write_at(
+        row, from,
+        t.substr(static_cast<std::size_t>(from - column), static_cast<std::size_t>(to - from + 1)));
   }
 }
 
@@ -66,8 +67,7 @@ void draw_box_of_menu(std::string_view menu_title, rect box) {
   write_within(box.top + 2, box.left, separator_text(box.right - box.left - 1), box.left,
                box.right);
   if (!is_blank(menu_title)) {
-    const int column =
-        std::max(0, (box.left + box.right) / 2 - text_length(menu_title) / 2);
+    const int column = std::max(0, (box.left + box.right) / 2 - text_length(menu_title) / 2);
     write_within(box.top + 1, column, menu_title, box.left, box.right);
   }
   if (state.box_overflow) {
