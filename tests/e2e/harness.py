@@ -88,6 +88,8 @@ class Terminal:
         window then stays as the program left it."""
         environment = {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "HOME": self.dir, "TERM": "screen",
                        "PATH": os.environ.get("PATH", "/usr/bin:/bin")}
+        if "TZ" in os.environ:  # the program's clock and the test's must agree on local time
+            environment["TZ"] = os.environ["TZ"]
         exports = " ".join(f"export {k}={shlex.quote(v)};" for k, v in (env or {}).items())
         script = (f"{exports} {before} {command}; echo $? > {self.rc_file}.tmp; "
                   f"mv {self.rc_file}.tmp {self.rc_file}; exec sleep 600")
@@ -145,6 +147,18 @@ class Terminal:
     def running(self):
         return not os.path.exists(self.rc_file)
 
+    def program_pid(self, timeout=5.0):
+        """The pid of the command the shell runs (its first child process)."""
+        self.wait_for(lambda: child_pid_of(self.pane_pid()) is not None, timeout, "the program")
+        return child_pid_of(self.pane_pid())
+
+    def record_output(self, path):
+        """From now on, every byte the program writes to the terminal is appended to path."""
+        self.tmux("pipe-pane", "-o", "-t", "kz", f"cat >> {shlex.quote(path)}")
+
+    def stop_recording(self):
+        self.tmux("pipe-pane", "-t", "kz")
+
     def close(self):
         self.tmux("kill-server", check=False)
         shutil.rmtree(self.dir, ignore_errors=True)
@@ -169,6 +183,65 @@ def cpu_seconds(pid):
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+class Grid:
+    """An expected 80 x 25 screen: text and PC attributes, None where a cell is not checked."""
+
+    def __init__(self, fill=" ", attr=None):
+        self.ch = [[fill] * 80 for _ in range(25)]
+        self.attr = [[attr] * 80 for _ in range(25)]
+
+    def put(self, row, column, text, attr=None):
+        for i, c in enumerate(text):
+            self.ch[row][column + i] = c
+            if attr is not None:
+                self.attr[row][column + i] = attr
+
+    def paint(self, top, left, bottom, right, attr):
+        for r in range(top, bottom + 1):
+            self.attr[r][left:right + 1] = [attr] * (right - left + 1)
+
+    def center(self, row, text, attr=None):
+        self.put(row, (80 - len(text)) // 2, text, attr)
+
+    def rows(self):
+        return ["".join(r) for r in self.ch]
+
+    def attr_mismatches(self, cells):
+        """Cells whose captured attribute differs from the expected one, as (row, column, got,
+        wanted)."""
+        return [(r, c, cells[r][c].attr(), a) for r in range(25) for c, a in
+                enumerate(self.attr[r]) if a is not None and cells[r][c].attr() != a]
+
+
+WEEKDAYS = ["Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"]
+MONTHS = ["January", "February", "March", "April", "May", "June", "July", "August",
+          "September", "October", "November", "December"]
+
+
+def long_date(moment):
+    """The program's long date for a time.struct_time, in English whatever the locale."""
+    return (f"{WEEKDAYS[moment.tm_wday]} - {MONTHS[moment.tm_mon - 1]} {moment.tm_mday}, "
+            f"{moment.tm_year}")
+
+
+def clock_offset(text_12h, now=None):
+    """Seconds between a shown 12-hour time (h:mm:ss AM) and the local time now, wrapped to
+    -43200..43200."""
+    clock, suffix = text_12h.split()
+    h, m, s = (int(x) for x in clock.split(":"))
+    h = (h % 12) + (12 if suffix == "PM" else 0)
+    local = time.localtime(now)
+    diff = (h * 3600 + m * 60 + s) - (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec)
+    return (diff + 43200) % 86400 - 43200
+
+
+def write_calls(pid):
+    """(write system calls, bytes written) of the process so far, from /proc/pid/io."""
+    with open(f"/proc/{pid}/io") as f:
+        fields = dict(line.split(": ") for line in f.read().splitlines())
+    return int(fields["syscw"]), int(fields["wchar"])
 
 
 class TerminalTest(unittest.TestCase):
