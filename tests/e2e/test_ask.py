@@ -169,10 +169,12 @@ class NoTerminal(TerminalTest):
 
     def test_timed_wait_runs_out_at_end_of_input(self):
         started = time.monotonic()
-        done = self.run_detached(["ASK", "Q? ", "YN", "TIMEOUT=1", "DEFAULT=Y"], b"")
+        done = self.run_detached(["ASK", "Q? ", "YN", "TIMEOUT=2", "DEFAULT=Y"], b"")
         self.assertEqual(done.returncode, 1)
-        self.assertGreater(time.monotonic() - started, 0.3)
-        self.assertEqual(done.stdout, b"\r\nQ?  (1) Y")
+        # Each step lasts until the clock's seconds change: two steps take from 1 to 2 seconds.
+        self.assertGreater(time.monotonic() - started, 0.9)
+        self.assertLess(time.monotonic() - started, 3)
+        self.assertEqual(done.stdout, b"\r\nQ?  (2)  (1) Y")
 
     def test_menu_needs_a_terminal(self):
         done = self.run_detached(["MENU", "One", "Two"], b"")
