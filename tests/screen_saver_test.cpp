@@ -288,33 +288,44 @@ TEST_F(ScreenSaver, MovingTextsWrapSecondBySecond) {
 }
 
 TEST_F(ScreenSaver, MidnightRedrawsTheDate) {
-  fake.set_env("KZCLR", "MONO");
-  fake.set_time(1992, 9, 30, 23, 59, 58);
-  menu_screen();
-  ASSERT_TRUE(kz::setup_screen_saver());
-  fake.key_after(4'500, 13);
-  EXPECT_EQ(kz::wait_key(), 13);
-
+  struct midnight_case {
+    const char* name;
+    std::int64_t start_ns;  // when the menu is drawn at the start time below
+    int second;             // the start time is 23:59 and this second
+    std::int64_t new_date_from_ns;
+  };
+  // Ticks come every 18 PC timer ticks (about 0.99 s) from the moment the saver is set up.
+  const midnight_case cases[] = {
+      {"third tick after midnight", 0, 58, 2'900'000'000},
+      {"midnight before the first tick", 500'000'000, 59, 1'400'000'000},
+  };
   std::string old_date(80, ' ');
   old_date.replace(25, 30, "Wednesday - September 30, 1992");
   std::string new_date(80, ' ');
   new_date.replace(27, 26, "Thursday - October 1, 1992");
   old_date.front() = new_date.front() = '\xBA';
   old_date.back() = new_date.back() = '\xBA';
-  // Ticks come every 18 PC timer ticks: 23:59:58, 23:59:59, then 00:00:00 at about 2.97 s.
-  for (const auto& s : fake.screens) {
-    const std::string shown = text_at(s.cells, 2, 0, 80);
-    if (s.at_ns < 2'900'000'000) {
-      EXPECT_EQ(shown, old_date) << s.at_ns;
-    } else {
-      EXPECT_EQ(shown, new_date) << s.at_ns;
+  for (const auto& c : cases) {
+    fake = recording_platform{};
+    fake.set_env("KZCLR", "MONO");
+    fake.now_ns = c.start_ns;
+    fake.set_time(1992, 9, 30, 23, 59, c.second);
+    menu_screen();
+    ASSERT_TRUE(kz::setup_screen_saver()) << c.name;
+    fake.key_after(4'500, 13);
+    EXPECT_EQ(kz::wait_key(), 13) << c.name;
+
+    for (const auto& s : fake.screens) {
+      const std::string shown = text_at(s.cells, 2, 0, 80);
+      EXPECT_EQ(shown, s.at_ns < c.new_date_from_ns ? old_date : new_date)
+          << c.name << " at " << s.at_ns;
     }
+    EXPECT_EQ(fake.row_text(2), new_date) << c.name;
+    // In the frame's colours, not the menu's.
+    EXPECT_EQ(fake.attr_at(2, 30), 0x0F) << c.name;
+    EXPECT_EQ(fake.attr_at(2, 24), 0x0F) << c.name;
+    EXPECT_EQ(kz::console().current_attribute, 0x70) << c.name;
   }
-  EXPECT_EQ(fake.row_text(2), new_date);
-  // In the frame's colours, not the menu's.
-  EXPECT_EQ(fake.attr_at(2, 30), 0x0F);
-  EXPECT_EQ(fake.attr_at(2, 24), 0x0F);
-  EXPECT_EQ(kz::console().current_attribute, 0x70);
 }
 
 TEST_F(ScreenSaver, KeysKeepTheDisplayAway) {
