@@ -27,6 +27,7 @@
 
 #include "console/cp437.hpp"
 #include "console/key_decoder.hpp"
+#include "console/tty_cursor.hpp"
 
 extern char** environ;
 
@@ -403,6 +404,7 @@ void posix_platform::present(const screen_frame& frame) {
   write_tty(presenter_render(presenter_, frame));
   if (frame.direct_mode && presenter_.cursor_at) {
     cursor_cache_ = window_to_screen(*presenter_.cursor_at, window_);
+    cursor_wrap_pending_ = false;
   }
 }
 
@@ -427,8 +429,10 @@ std::optional<screen_position> posix_platform::query_cursor() {
         --reports_expected_;
         screen_position window_at{d.report_row - 1, d.report_column - 1};
         screen_position found = window_to_screen(window_at, window_);
+        // Columns beyond the screen's 80 stay as reported: in a wider window a long question
+        // ends there, and the countdown must follow it.
         found.row = std::min(found.row, screen_rows - 1);
-        found.column = std::clamp(found.column, 0, screen_columns - 1);
+        found.column = std::max(found.column, 0);
         return found;
       }
       at += d.length;
@@ -446,6 +450,24 @@ std::optional<screen_position> posix_platform::query_cursor() {
 std::optional<screen_position> posix_platform::terminal_cursor() {
   if (!cursor_cache_) {
     cursor_cache_ = query_cursor();
+    cursor_wrap_pending_ = false;
+  }
+  if (cursor_cache_ && cursor_wrap_pending_) {
+    // The console device moves to the next row as soon as the last column is written; the
+    // terminal waits for the next character. On the bottom row that move scrolls, so it is
+    // made now for real.
+    cursor_wrap_pending_ = false;
+    screen_position window_at = screen_to_window(*cursor_cache_, window_);
+    if (window_at.row >= window_.rows - 1) {
+      write_tty("\r\n");
+    } else {
+      ++window_at.row;
+    }
+    window_at.column = 0;
+    std::string move;
+    append_move(move, window_at);
+    write_tty(move);
+    cursor_cache_ = window_to_screen(window_at, window_);
   }
   return cursor_cache_;
 }
@@ -462,6 +484,7 @@ void posix_platform::move_terminal_cursor(screen_position at) {
   write_tty(move);
   presenter_forget_cursor(presenter_);
   cursor_cache_ = window_to_screen(window_at, window_);
+  cursor_wrap_pending_ = false;
 }
 
 void posix_platform::bell() { write_tty(bell_byte); }
@@ -471,7 +494,20 @@ void posix_platform::write_stdout(std::string_view bytes) {
   write_all(STDOUT_FILENO, encoded, [this] { handle_signals(); });
   if (stdout_is_terminal_) {
     presenter_forget_cursor(presenter_);
-    cursor_cache_.reset();
+    // Follow the cursor through the text where it can be told; ask the terminal otherwise.
+    std::optional<tty_cursor> after;
+    if (cursor_cache_) {
+      after =
+          follow_output(tty_cursor{screen_to_window(*cursor_cache_, window_), cursor_wrap_pending_},
+                        bytes, window_.rows, window_.columns);
+    }
+    if (after) {
+      cursor_cache_ = window_to_screen(after->at, window_);
+      cursor_wrap_pending_ = after->wrap_pending;
+    } else {
+      cursor_cache_.reset();
+      cursor_wrap_pending_ = false;
+    }
   }
 }
 
@@ -489,6 +525,10 @@ std::optional<std::uint16_t> posix_platform::take_buffered_key(bool delay_passed
     }
     key_bytes_.erase(0, d.length);
     if (d.answer == key_answer::key) {
+      // Lines piped in end in a line feed where a terminal's Enter sends a carriage return.
+      if (tty_fd_ < 0 && d.key_code == '\n') {
+        return std::uint16_t{13};
+      }
       return d.key_code;
     }
     if (d.answer == key_answer::cursor_report) {

@@ -81,6 +81,8 @@ class posix_platform final : public platform {
   int reports_expected_ = 0;
   bool reports_unanswered_ = false;
   std::optional<screen_position> cursor_cache_;
+  // The terminal holds its cursor in the last column until the next character.
+  bool cursor_wrap_pending_ = false;
   window_size window_;
   presenter_state presenter_;
   bool presented_ = false;

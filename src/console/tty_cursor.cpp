@@ -1,0 +1,54 @@
+// Following the terminal's cursor through teletype output: printable bytes, CR, LF, tab, bell
+// and backspace. Anything else makes the position unknown, and the caller asks the terminal.
+#include "console/tty_cursor.hpp"
+
+#include <algorithm>
+
+namespace kz {
+
+std::optional<tty_cursor> follow_output(tty_cursor c, std::string_view bytes, int rows,
+                                        int columns) {
+  for (const char ch : bytes) {
+    const auto b = static_cast<unsigned char>(ch);
+    switch (b) {
+      case '\r':
+        c.at.column = 0;
+        c.wrap_pending = false;
+        break;
+      case '\n':
+        c.at.row = std::min(c.at.row + 1, rows - 1);
+        c.wrap_pending = false;
+        break;
+      case '\a':
+        break;
+      case '\b':
+      case '\t':
+        // Terminals differ on these while a wrap is pending.
+        if (c.wrap_pending) {
+          return std::nullopt;
+        }
+        c.at.column = b == '\b' ? std::max(c.at.column - 1, 0)
+                                : std::min((c.at.column / 8 + 1) * 8, columns - 1);
+        break;
+      default:
+        if (b < 0x20 || b == 0x7F) {
+          return std::nullopt;
+        }
+        if (c.wrap_pending) {
+          c.wrap_pending = false;
+          c.at.column = 0;
+          c.at.row = std::min(c.at.row + 1, rows - 1);
+        }
+        if (c.at.column >= columns - 1) {
+          c.at.column = columns - 1;
+          c.wrap_pending = true;
+        } else {
+          ++c.at.column;
+        }
+        break;
+    }
+  }
+  return c;
+}
+
+}  // namespace kz
