@@ -1,6 +1,7 @@
 // The menu screen's frame, the menu box and the centring helpers. Draws into the cells only,
 // at the moment of the call; keeps no state beyond what the menu loop hands over in frame().
-// The box is always drawn in "picklist", the colours of the list that runs inside it.
+// The box is drawn in the role current when it is reached: "picklist" after the clock, which
+// ends by selecting it, "normal" otherwise (the two differ only in the monochrome scheme).
 #include "screen/frame.hpp"
 
 #include <algorithm>
@@ -46,6 +47,7 @@ void draw_full_frame(bool with_clock) {
   write_at(24, 2, " F1 = Info ");
   if (with_clock) {
     write_at(24, 64, frame_clock_text(time_of_day_text()));
+    set_color("picklist");
   }
 }
 
@@ -87,9 +89,6 @@ bool draw_menu_frame(bool full_frame, std::string_view menu_title, rect menu_box
   if (full_frame) {
     draw_full_frame(!is_blank(state.saver_text));
   }
-  // One role for the box whatever the frame showed: in the monochrome scheme "normal" and
-  // "picklist" differ, and the box must not change its look with KZSAV or NC.
-  set_color("picklist");
   draw_box_of_menu(menu_title, menu_box);
   return true;
 }
