@@ -94,6 +94,17 @@ class Ask(TerminalTest):
         self.assertEqual(rows[1].rstrip(), "Go? C")
         self.assertEqual(rows[2].rstrip(), "DOS Errorlevel = 3")
 
+    def test_question_filling_the_row_puts_the_countdown_on_the_next(self):
+        question = "Q" * 80
+        term = self.terminal(kz("ASK", question, "YN", "TIMEOUT=2", "DEFAULT=Y"),
+                             before="clear;")
+        term.wait_text(" (2)")
+        rows = term.rows()
+        self.assertEqual(rows[1], question)
+        self.assertEqual(rows[2].rstrip(), " (2)")
+        self.assertEqual(term.exit_status(timeout=4), 1)
+        self.assertEqual(term.rows()[2].rstrip(), " (1) Y")
+
     def test_redirected_output_gets_text_only(self):
         term = self.terminal(kz("ASK", "Pick: ", "AB", "TIMEOUT=2") + f" > {term_dir(self)}/out",
                              before="clear;")
@@ -160,6 +171,11 @@ class NoTerminal(TerminalTest):
         done = self.run_detached(["ASK", "Q? ", "YN"], b"xy")
         self.assertEqual(done.returncode, 1)
         self.assertEqual(done.stdout, b"\r\nQ? y")
+
+    def test_piped_line_feed_is_enter(self):
+        done = self.run_detached(["ASK", "Q? ", "YN", "DEFAULT=N"], b"\n")
+        self.assertEqual(done.returncode, 2)
+        self.assertEqual(done.stdout, b"\r\nQ? N")
 
     def test_end_of_input_is_esc(self):
         started = time.monotonic()
