@@ -336,6 +336,20 @@ class TerminalState(MenuTest):
         start = "".join(c.ch for c in row).index("AFTER")
         self.assertEqual({c.attr() for c in row[start:start + 5]}, {None})
 
+    def test_resize_draws_the_screen_again_at_the_bottom_left(self):
+        term = self.start_menu(TOOLS)
+        before = term.rows()
+        term.tmux("resize-window", "-t", "kz", "-x", "90", "-y", "30")
+        term.height, term.width = 30, 90
+        term.wait_for(lambda: term.rows()[29].startswith(before[24].rstrip()),
+                      what="the menu at the bottom-left of the larger window")
+        rows = term.rows()
+        self.assertEqual([r[:80] for r in rows[5:]], before)
+        self.assertEqual([r.strip() for r in rows[:5]], [""] * 5)
+        self.assertEqual({r[80:].strip() for r in rows}, {""})
+        term.keys("b")
+        self.assertEqual(term.exit_status(), 2)
+
     def test_no_cpu_while_waiting(self):
         term = self.start_menu(TOOLS)
         pid = term.program_pid()
