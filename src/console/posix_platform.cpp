@@ -207,6 +207,17 @@ bool posix_utf8_locale() {
 }
 
 posix_platform::posix_platform() {
+  // A closed standard descriptor would be handed to the terminal or the signal pipe by the next
+  // open, and the question would go to the terminal instead of nowhere: fill it with /dev/null.
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+      const int null_fd = open("/dev/null", O_RDWR);
+      if (null_fd >= 0 && null_fd != fd) {
+        dup2(null_fd, fd);
+        close(null_fd);
+      }
+    }
+  }
   utf8_ = posix_utf8_locale();
   tzset();
   stdout_is_terminal_ = isatty(STDOUT_FILENO) == 1;

@@ -118,6 +118,14 @@ class Ask(TerminalTest):
         self.assertTrue(data.startswith(b"\r\nPick:  (2) "), data)
         self.assertTrue(data.endswith(b"b"), data)
 
+    def test_closed_output_shows_nothing(self):
+        term = self.terminal(kz("ASK", "Closed? ", "YN", "TIMEOUT=1", "DEFAULT=N") + " >&-",
+                             before="clear; echo ready;")
+        self.assertEqual(term.exit_status(timeout=4), 2)
+        text = term.text()
+        self.assertNotIn("Closed?", text)
+        self.assertNotIn("(1)", text)
+
     def test_ctrl_c_leaves_the_terminal_usable(self):
         # The shell traps SIGINT (a trap, not an ignore, so kzchoose gets the default action)
         # and carries on after kzchoose ended by it.
