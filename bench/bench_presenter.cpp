@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "console/platform.hpp"
-#include "console/presenter.hpp"
+#include "platform/posix/presenter.hpp"
 #include "control/entry.hpp"
 
 namespace {

@@ -1,5 +1,6 @@
 // The seam between the program and the machine: terminal, keys, clocks, speaker, environment,
-// file system facts and the end of the process. The POSIX build links posix_platform; the tests
+// file system facts and the end of the process. The build links one platform folder
+// (src/platform/posix or src/platform/windows), which implements this and nothing more; the tests
 // link a fake. Nothing above the console layer includes a system header.
 #pragma once
 
@@ -113,5 +114,11 @@ class platform {
   // The end: restores the terminal and ends the process with the code's low 8 bits.
   [[noreturn]] virtual void exit_process(int code) = 0;
 };
+
+// The machine of this build, made on first use; one per process. Defined by the platform folder.
+platform& host_platform();
+// The command tail as this system hands it over, in code page 437: a blank and the arguments
+// (rebuilt from argv where the system keeps no raw command line).
+std::string host_command_tail(int argc, char** argv);
 
 }  // namespace kz

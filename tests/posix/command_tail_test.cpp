@@ -1,6 +1,6 @@
 // The command tail rebuilt from the arguments: the rule of blanks and quotes that keeps every
 // argument one word for the word reader, UTF-8 decoding and the absence of a length limit.
-#include "console/command_tail.hpp"
+#include "platform/posix/command_tail.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The presenter: compares the frame with what the terminal is known to show and appends the
 // differences to one buffer. It never sends a control byte from a cell, never touches a cell
 // it does not know, and never writes past the window's last column without moving explicitly.
-#include "console/presenter.hpp"
+#include "platform/posix/presenter.hpp"
 
 #include <algorithm>
 #include <array>

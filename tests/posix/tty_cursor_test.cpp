@@ -1,7 +1,7 @@
 // Following the terminal's cursor through standard output, as a teletype moves it.
 #include <gtest/gtest.h>
 
-#include "console/tty_cursor.hpp"
+#include "platform/posix/tty_cursor.hpp"
 
 namespace {
 

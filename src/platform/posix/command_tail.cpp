@@ -1,7 +1,7 @@
 // The command tail from the arguments. The shell has already split and unquoted the words;
 // quotes are put back only where a word's blanks would otherwise split it again, so commas
 // inside an argument still separate words as the word reader defines. No length limit.
-#include "console/command_tail.hpp"
+#include "platform/posix/command_tail.hpp"
 
 #include <string_view>
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/platform.hpp"
-#include "console/presenter.hpp"
+#include "platform/posix/presenter.hpp"
 
 namespace kz {
 

@@ -1,6 +1,6 @@
 // The presenter, checked by feeding its bytes to a small terminal model: what the window shows
 // afterwards, how many glyphs were sent, and that no control byte or auto-wrap was relied on.
-#include "console/presenter.hpp"
+#include "platform/posix/presenter.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Following the terminal's cursor through teletype output: printable bytes, CR, LF, tab, bell
 // and backspace. Anything else makes the position unknown, and the caller asks the terminal.
-#include "console/tty_cursor.hpp"
+#include "platform/posix/tty_cursor.hpp"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The escape-sequence table and the decoder over it. Sequences are matched whole: modifiers
 // (Shift, Ctrl, Alt in xterm's ;m form, rxvt's $ ^ @ endings) are taken off first so that a
 // modified key gives the plain key, and anything not in the table is dropped whole.
-#include "console/key_decoder.hpp"
+#include "platform/posix/key_decoder.hpp"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // clocks, environment, statvfs, getcwd, uname and the process end. Waits block in poll on the
 // key input and a self-pipe that the signal handlers write; nothing here ever spins. Decoding
 // and rendering are the pure key decoder's and presenter's work.
-#include "console/posix_platform.hpp"
+#include "platform/posix/posix_platform.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -26,8 +26,8 @@
 #include <cstdlib>
 
 #include "console/cp437.hpp"
-#include "console/key_decoder.hpp"
-#include "console/tty_cursor.hpp"
+#include "platform/posix/key_decoder.hpp"
+#include "platform/posix/tty_cursor.hpp"
 
 extern char** environ;
 

@@ -1,6 +1,6 @@
 // The key decoder: escape sequences of each terminal family, cut sequences, the lone ESC and
 // its delay, unknown sequences dropped whole, UTF-8 input and the cursor-position report.
-#include "console/key_decoder.hpp"
+#include "platform/posix/key_decoder.hpp"
 
 #include <gtest/gtest.h>
 
