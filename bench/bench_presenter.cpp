@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "console/platform.hpp"
-#include "platform/posix/presenter.hpp"
 #include "control/entry.hpp"
+#include "platform/posix/presenter.hpp"
 
 namespace {
 
