@@ -1,0 +1,97 @@
+// The one place that calls the terminfo library. The entry is loaded, copied and freed at once,
+// so nothing of the library's state lives on.
+#include "platform/posix/terminfo.hpp"
+
+#include <term.h>
+#include <unistd.h>
+
+#include <string_view>
+
+// term.h defines macros named for every capability (columns, lines, ...); none is used below.
+#undef columns
+#undef lines
+
+namespace kz {
+
+namespace {
+
+constexpr std::uint16_t scan(std::uint8_t code) {
+  return static_cast<std::uint16_t>(0x8000 | code);
+}
+
+struct key_capability {
+  const char* name;  // terminfo capability name
+  std::uint16_t key_code;
+};
+
+// The keys the program knows, by their terminfo names.
+constexpr key_capability key_capabilities[] = {
+    {"kcuu1", scan(0x48)},
+    {"kcud1", scan(0x50)},
+    {"kcub1", scan(0x4B)},
+    {"kcuf1", scan(0x4D)},
+    {"khome", scan(0x47)},
+    {"kend", scan(0x4F)},
+    {"kpp", scan(0x49)},
+    {"knp", scan(0x51)},
+    {"kich1", scan(0x52)},
+    {"kdch1", scan(0x53)},
+    {"kf1", scan(0x3B)},
+    {"kf2", scan(0x3C)},
+    {"kf3", scan(0x3D)},
+    {"kf4", scan(0x3E)},
+    {"kf5", scan(0x3F)},
+    {"kf6", scan(0x40)},
+    {"kf7", scan(0x41)},
+    {"kf8", scan(0x42)},
+    {"kf9", scan(0x43)},
+    {"kf10", scan(0x44)},
+    {"kf11", scan(0x85)},
+    {"kf12", scan(0x86)},
+    // Some entries name Home and End only as the keypad's upper-left and lower-left keys.
+    {"ka1", scan(0x47)},
+    {"kc1", scan(0x4F)},
+};
+
+// A string capability, or empty when the entry lacks it (tigetstr gives null for absent and
+// (char*)-1 for a name that is no string capability).
+std::string string_capability(const char* name) {
+  const char* value = tigetstr(const_cast<char*>(name));
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) {
+    return {};
+  }
+  return value;
+}
+
+}  // namespace
+
+terminfo_facts terminfo_read(const char* terminal_type) {
+  terminfo_facts facts;
+  if (terminal_type == nullptr || *terminal_type == '\0') {
+    return facts;
+  }
+  // "dumb" says it cannot place the cursor, with or without an entry installed.
+  if (std::string_view(terminal_type) == "dumb") {
+    facts.cursor_addressing = false;
+  }
+  int error = 0;
+  // With an error pointer the library reports a missing entry instead of printing and exiting.
+  if (setupterm(terminal_type, STDERR_FILENO, &error) != 0) {
+    return facts;
+  }
+  facts.found = true;
+  facts.cursor_addressing = facts.cursor_addressing && !string_capability("cup").empty();
+  facts.repeat_last_character = string_capability("rep");
+  for (const key_capability& capability : key_capabilities) {
+    std::string sequence = string_capability(capability.name);
+    // A key that sends a plain character (some entries give kdch1 as DEL) is no escape sequence
+    // for the table; the decoder knows those bytes already.
+    if (sequence.size() >= 2 && sequence[0] == '\x1b') {
+      facts.keys.push_back({std::move(sequence), capability.key_code});
+    }
+  }
+  del_curterm(cur_term);
+  return facts;
+}
+
+}  // namespace kz

@@ -1,0 +1,32 @@
+// What the terminfo entry of a terminal type says about it: whether it can place the cursor,
+// its repeat capability, and the strings its keys send. Read once through ncurses' terminfo
+// library; the rest of the layer works on the copy and never calls the library again.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kz {
+
+struct terminfo_key {
+  std::string sequence;  // the bytes the key sends, ESC included
+  std::uint16_t key_code = 0;
+};
+
+struct terminfo_facts {
+  // The entry was found and read; false leaves the built-in table to serve alone.
+  bool found = false;
+  // The entry can place the cursor (cup); a terminal without it has no screen to draw on.
+  // True when no entry was found: the program assumes the common terminals' sequences.
+  bool cursor_addressing = true;
+  // The repeat capability (rep) as the entry gives it, parameters unexpanded; empty without.
+  std::string repeat_last_character;
+  // Cursor keys, Home, End, PgUp, PgDn, Insert, Delete and F1-F12 that the entry names.
+  std::vector<terminfo_key> keys;
+};
+
+// Reads the entry of the terminal type (the TERM value; null or empty: none).
+terminfo_facts terminfo_read(const char* terminal_type);
+
+}  // namespace kz

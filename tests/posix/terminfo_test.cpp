@@ -1,0 +1,38 @@
+// The terminfo reader against real entries of the installed database.
+#include "platform/posix/terminfo.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kz {
+namespace {
+
+TEST(Terminfo, NoTypeAndUnknownTypeLeaveTheTableAlone) {
+  for (const char* type : {static_cast<const char*>(nullptr), "", "no-such-terminal-type"}) {
+    const terminfo_facts facts = terminfo_read(type);
+    EXPECT_FALSE(facts.found);
+    EXPECT_TRUE(facts.cursor_addressing);
+    EXPECT_TRUE(facts.keys.empty());
+  }
+}
+
+TEST(Terminfo, DumbCannotPlaceTheCursor) { EXPECT_FALSE(terminfo_read("dumb").cursor_addressing); }
+
+TEST(Terminfo, XtermNamesItsKeysAndRepeat) {
+  const terminfo_facts facts = terminfo_read("xterm");
+  ASSERT_TRUE(facts.found);
+  EXPECT_TRUE(facts.cursor_addressing);
+  EXPECT_FALSE(facts.repeat_last_character.empty());
+  bool up_found = false;
+  for (const terminfo_key& key : facts.keys) {
+    if (key.key_code == 0x8048) {
+      up_found = true;
+      EXPECT_EQ(key.sequence, "\x1bOA");  // the entry gives application cursor-key mode
+    }
+  }
+  EXPECT_TRUE(up_found);
+}
+
+}  // namespace
+}  // namespace kz
