@@ -219,6 +219,7 @@ posix_platform::posix_platform() {
     }
   }
   utf8_ = posix_utf8_locale();
+  terminfo_ = terminfo_read(getenv("TERM"));
   tzset();
   stdout_is_terminal_ = isatty(STDOUT_FILENO) == 1;
 

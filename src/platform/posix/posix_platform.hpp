@@ -11,6 +11,7 @@
 
 #include "console/platform.hpp"
 #include "platform/posix/presenter.hpp"
+#include "platform/posix/terminfo.hpp"
 
 namespace kz {
 
@@ -70,6 +71,8 @@ class posix_platform final : public platform {
   void write_tty(std::string_view bytes);
 
   bool utf8_ = false;
+  // The TERM entry's facts, read once at start.
+  terminfo_facts terminfo_;
   int tty_fd_ = -1;
   bool raw_ = false;
   bool stdout_is_terminal_ = false;
