@@ -407,10 +407,12 @@ void posix_platform::redraw() {
   }
 }
 
-bool posix_platform::has_terminal() { return tty_fd_ >= 0; }
+// A terminal that cannot place the cursor (TERM=dumb, an entry without cup) is no screen: its
+// keys are still read, but nothing is drawn on it and direct output goes to standard output.
+bool posix_platform::has_terminal() { return tty_fd_ >= 0 && terminfo_.cursor_addressing; }
 
 void posix_platform::present(const screen_frame& frame) {
-  if (tty_fd_ < 0 || frame.cells == nullptr) {
+  if (!has_terminal() || frame.cells == nullptr) {
     return;
   }
   last_cells_ = *frame.cells;
@@ -425,7 +427,8 @@ void posix_platform::present(const screen_frame& frame) {
 }
 
 std::optional<screen_position> posix_platform::query_cursor() {
-  if (tty_fd_ < 0 || reports_unanswered_) {
+  // A terminal that cannot place the cursor is not asked where it is either.
+  if (!has_terminal() || reports_unanswered_) {
     return std::nullopt;
   }
   write_tty(query_cursor_position);
@@ -492,7 +495,7 @@ std::optional<screen_position> posix_platform::terminal_cursor() {
 }
 
 void posix_platform::move_terminal_cursor(screen_position at) {
-  if (tty_fd_ < 0) {
+  if (!has_terminal()) {
     return;
   }
   screen_position window_at = screen_to_window(at, window_);
