@@ -128,6 +128,9 @@ class Frame(MenuTest):
         ("default place", {}, (5, 30, 11, 50), COLOUR),
         ("monochrome", {"KZCLR": "MONO"}, (5, 30, 11, 50), MONO),
         ("KZP=0210", {"KZP": "0210"}, (2, 10, 8, 30), COLOUR),
+        ("NO_COLOR", {"NO_COLOR": "1"}, (5, 30, 11, 50), MONO),
+        ("KZCLR wins over NO_COLOR", {"KZCLR": "COLOR", "NO_COLOR": "1"}, (5, 30, 11, 50),
+         COLOUR),
     ]
 
     def test_frame_box_and_colours_then_esc(self):
