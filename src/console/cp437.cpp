@@ -423,19 +423,31 @@ utf8_sequence decode_utf8_sequence(std::string_view bytes) {
 }
 
 std::string utf8_to_cp437(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+  // Never longer than the UTF-8 it comes from: written in place, ASCII runs copied whole.
+  std::string out(text.size(), '\0');
+  std::size_t written = 0;
   std::size_t i = 0;
   while (i < text.size()) {
+    std::size_t ascii_end = i;
+    while (ascii_end < text.size() && static_cast<unsigned char>(text[ascii_end]) < 0x80) {
+      ++ascii_end;
+    }
+    if (ascii_end > i) {
+      text.copy(out.data() + written, ascii_end - i, i);
+      written += ascii_end - i;
+      i = ascii_end;
+      continue;
+    }
     const utf8_sequence s = decode_utf8_sequence(text.substr(i));
     if (s.status == utf8_status::complete) {
-      out += static_cast<char>(unicode_to_cp437(s.code_point));
+      out[written++] = static_cast<char>(unicode_to_cp437(s.code_point));
       i += s.length;
     } else {
-      out += text[i];
+      out[written++] = text[i];
       ++i;
     }
   }
+  out.resize(written);
   return out;
 }
 
