@@ -422,9 +422,11 @@ utf8_sequence decode_utf8_sequence(std::string_view bytes) {
   return {utf8_status::complete, value, length};
 }
 
-std::string utf8_to_cp437(std::string_view text) {
+void append_utf8_to_cp437(std::string& out, std::string_view text) {
   // Never longer than the UTF-8 it comes from: written in place, ASCII runs copied whole.
-  std::string out(text.size(), '\0');
+  const std::size_t start = out.size();
+  out.resize(start + text.size());
+  char* const to = out.data() + start;
   std::size_t written = 0;
   std::size_t i = 0;
   while (i < text.size()) {
@@ -433,21 +435,26 @@ std::string utf8_to_cp437(std::string_view text) {
       ++ascii_end;
     }
     if (ascii_end > i) {
-      text.copy(out.data() + written, ascii_end - i, i);
+      text.copy(to + written, ascii_end - i, i);
       written += ascii_end - i;
       i = ascii_end;
       continue;
     }
     const utf8_sequence s = decode_utf8_sequence(text.substr(i));
     if (s.status == utf8_status::complete) {
-      out[written++] = static_cast<char>(unicode_to_cp437(s.code_point));
+      to[written++] = static_cast<char>(unicode_to_cp437(s.code_point));
       i += s.length;
     } else {
-      out[written++] = text[i];
+      to[written++] = text[i];
       ++i;
     }
   }
-  out.resize(written);
+  out.resize(start + written);
+}
+
+std::string utf8_to_cp437(std::string_view text) {
+  std::string out;
+  append_utf8_to_cp437(out, text);
   return out;
 }
 
