@@ -247,6 +247,8 @@ posix_platform::posix_platform() {
   }
   read_window_size();
   presenter_reset(presenter_, window_, utf8_);
+  presenter_.line_feed_moves_down = raw_;
+  presenter_use_repeat(presenter_, terminfo_.repeat_last_character);
   last_frame_.cells = &last_cells_;
 }
 
@@ -352,6 +354,7 @@ void posix_platform::end_by_signal(int signal_number) {
     std::string move;
     append_move(move, screen_position{window_.rows - 1, 0});
     write_tty(move);
+    presenter_forget_cursor(presenter_);
   }
   restore_terminal();
   remove_handlers();
@@ -374,6 +377,7 @@ void posix_platform::suspend() {
     std::string move;
     append_move(move, screen_position{window_.rows - 1, 0});
     write_tty(move);
+    presenter_forget_cursor(presenter_);
   }
   restore_terminal();
   // Stops here; SIGCONT's byte in the pipe brings resume() once the shell continues us.
@@ -386,6 +390,7 @@ void posix_platform::resume() {
   }
   // The shell had the terminal meanwhile: its modes, colours, cursor and content are unknown.
   enter_raw_mode();
+  presenter_.line_feed_moves_down = raw_;
   read_window_size();
   cursor_cache_.reset();
   presenter_resize(presenter_, window_);
@@ -420,8 +425,8 @@ void posix_platform::present(const screen_frame& frame) {
   last_frame_.cells = &last_cells_;
   presented_ = true;
   write_tty(presenter_render(presenter_, frame));
-  if (frame.direct_mode && presenter_.cursor_at) {
-    cursor_cache_ = window_to_screen(*presenter_.cursor_at, window_);
+  if (frame.direct_mode && presenter_.cursor_target) {
+    cursor_cache_ = window_to_screen(*presenter_.cursor_target, window_);
     cursor_wrap_pending_ = false;
   }
 }
@@ -431,6 +436,7 @@ std::optional<screen_position> posix_platform::query_cursor() {
   if (!has_terminal() || reports_unanswered_) {
     return std::nullopt;
   }
+  write_tty(presenter_settle_cursor(presenter_));
   write_tty(query_cursor_position);
   ++reports_expected_;
   const std::int64_t limit = monotonic_ns() + cursor_report_limit_ns;
@@ -515,6 +521,10 @@ void posix_platform::write_stdout(std::string_view bytes) {
   // On a terminal no text sends a control sequence of its own.
   const std::string encoded =
       stdout_is_terminal_ ? encode_for_terminal(bytes, utf8_) : encode_for_stdout(bytes, utf8_);
+  if (stdout_is_terminal_) {
+    // The text goes where the program put the cursor, also when it was hidden and left behind.
+    write_tty(presenter_settle_cursor(presenter_));
+  }
   write_all(STDOUT_FILENO, encoded, [this] { handle_signals(); });
   if (stdout_is_terminal_) {
     presenter_forget_cursor(presenter_);
