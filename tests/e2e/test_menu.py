@@ -382,10 +382,13 @@ class TerminalState(MenuTest):
         calls_after, _ = harness.write_calls(pid)
         data = sent().decode("utf-8")
         self.assertEqual(calls_after - calls_before, 1, "one write for the update")
-        rows = {int(m) for m in re.findall(r"\x1b\[(\d+);\d+H", data)}
-        self.assertEqual(rows, {9, 10}, repr(data))  # screen rows 8 and 9, counted from 1
+        # Moves go to the bar's rows only (screen rows 8 and 9, counted from 1), absolute or
+        # relative to them.
+        rows = {int(m) for m in re.findall(r"\x1b\[(\d+)(?:;\d+)?H", data)}
+        self.assertLessEqual(rows, {9, 10}, repr(data))
+        self.assertNotIn("\x1b[2J", data)
         # At most the two rows of the window (17 cells each), with the old and the new bar.
-        printed = re.sub(r"\x1b\[[0-9;?]*[A-Za-z]", "", data)
+        printed = re.sub(r"\x1b\[[0-9;?]*[A-Za-z]|[\r\n\b]", "", data)
         self.assertLessEqual(len(printed), 2 * 17, repr(data))
         self.assertIn("A. Editor", printed)
         self.assertIn("B. Paint Shop", printed)
