@@ -456,6 +456,25 @@ std::string encode_for_stdout(std::string_view text, bool utf8) {
   return out;
 }
 
+std::string encode_for_terminal(std::string_view text, bool utf8) {
+  std::string out;
+  out.reserve(text.size() * 2);
+  for (const char c : text) {
+    const auto b = static_cast<std::uint8_t>(c);
+    const bool acted_on = c == '\r' || c == '\n' || c == '\t' || c == '\b' || c == '\a';
+    // Outside UTF-8, 0x80-0x9F are the 8-bit control codes (0x9B is CSI) to a terminal.
+    const bool control = b < 0x20 || b == 0x7F || (!utf8 && b >= 0x80 && b <= 0x9F);
+    if (control && !acted_on) {
+      out += cp437_glyph(b, utf8);
+    } else if (b < 0x80 || !utf8) {
+      out += c;
+    } else {
+      out += cp437_glyph(b, true);
+    }
+  }
+  return out;
+}
+
 bool locale_names_utf8(const char* lc_all, const char* lc_ctype, const char* lang) {
   for (const char* value : {lc_all, lc_ctype, lang}) {
     if (value == nullptr || *value == '\0') {

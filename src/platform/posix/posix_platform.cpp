@@ -39,6 +39,9 @@ namespace {
 constexpr std::int64_t ns_per_ms = 1'000'000;
 // A lone ESC is the Esc key when no further byte follows within this time.
 constexpr std::int64_t escape_delay_ns = 30 * ns_per_ms;
+// Once a sequence has begun (ESC [, ESC O, a string), its rest may come this late and still
+// belong to it: a sequence split by a slow link is not cut into Esc and letters.
+constexpr std::int64_t sequence_delay_ns = 200 * ns_per_ms;
 // How long the terminal has to answer a cursor-position query.
 constexpr std::int64_t cursor_report_limit_ns = 100 * ns_per_ms;
 constexpr std::uint16_t esc_key = 27;
@@ -344,6 +347,7 @@ posix_platform::posix_platform() {
   terminfo_ = terminfo_read(getenv("TERM"));
   tzset();
   stdout_is_terminal_ = isatty(STDOUT_FILENO) == 1;
+  stderr_is_terminal_ = isatty(STDERR_FILENO) == 1;
 
   tty_fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (tty_fd_ >= 0 && tcgetattr(tty_fd_, &saved_modes) != 0) {
@@ -376,6 +380,8 @@ posix_platform::posix_platform() {
   }
   read_window_size();
   presenter_reset(presenter_, window_, utf8_);
+  presenter_.line_feed_moves_down = raw_;
+  presenter_use_repeat(presenter_, terminfo_.repeat_last_character);
   last_frame_.cells = &last_cells_;
 }
 
@@ -531,6 +537,7 @@ void posix_platform::end_by_signal(int signal_number) {
   if (presented_ && last_frame_.direct_mode && tty_fd_ >= 0) {
     // As at a normal end: the shell's prompt starts on the bottom line.
     append_move(out, screen_position{window_.rows - 1, 0});
+    presenter_forget_cursor(presenter_);
   }
   write_tty(out);
   restore_terminal();
@@ -555,6 +562,7 @@ void posix_platform::suspend() {
     std::string move;
     append_move(move, screen_position{window_.rows - 1, 0});
     write_tty(move);
+    presenter_forget_cursor(presenter_);
   }
   restore_terminal();
   // Stops here; SIGCONT's byte in the pipe brings resume() once the shell continues us.
@@ -567,6 +575,7 @@ void posix_platform::resume() {
   }
   // The shell had the terminal meanwhile: its modes, colours, cursor and content are unknown.
   enter_raw_mode();
+  presenter_.line_feed_moves_down = raw_;
   read_window_size();
   cursor_cache_.reset();
   presenter_resize(presenter_, window_);
@@ -588,10 +597,12 @@ void posix_platform::redraw() {
   }
 }
 
-bool posix_platform::has_terminal() { return tty_fd_ >= 0; }
+// A terminal that cannot place the cursor (TERM=dumb, an entry without cup) is no screen: its
+// keys are still read, but nothing is drawn on it and direct output goes to standard output.
+bool posix_platform::has_terminal() { return tty_fd_ >= 0 && terminfo_.cursor_addressing; }
 
 void posix_platform::present(const screen_frame& frame) {
-  if (tty_fd_ < 0 || frame.cells == nullptr) {
+  if (!has_terminal() || frame.cells == nullptr) {
     return;
   }
   last_cells_ = *frame.cells;
@@ -599,16 +610,18 @@ void posix_platform::present(const screen_frame& frame) {
   last_frame_.cells = &last_cells_;
   presented_ = true;
   write_tty(presenter_render(presenter_, frame));
-  if (frame.direct_mode && presenter_.cursor_at) {
-    cursor_cache_ = window_to_screen(*presenter_.cursor_at, window_);
+  if (frame.direct_mode && presenter_.cursor_target) {
+    cursor_cache_ = window_to_screen(*presenter_.cursor_target, window_);
     cursor_wrap_pending_ = false;
   }
 }
 
 std::optional<screen_position> posix_platform::query_cursor() {
-  if (tty_fd_ < 0 || reports_unanswered_) {
+  // A terminal that cannot place the cursor is not asked where it is either.
+  if (!has_terminal() || reports_unanswered_) {
     return std::nullopt;
   }
+  write_tty(presenter_settle_cursor(presenter_));
   write_tty(query_cursor_position);
   ++reports_expected_;
   const std::int64_t limit = monotonic_ns() + cursor_report_limit_ns;
@@ -616,8 +629,11 @@ std::optional<screen_position> posix_platform::query_cursor() {
     // Keys typed meanwhile stay in the buffer for read_key; only the report is taken out.
     std::size_t at = 0;
     while (at < key_bytes_.size()) {
-      const key_decode d = decode_key(std::string_view(key_bytes_).substr(at),
-                                      key_decoder_options{false, utf8_, true});
+      key_decoder_options options{false, utf8_, true, key_sequence::none, terminfo_.keys};
+      if (at == 0) {
+        options.inside = key_sequence_;
+      }
+      const key_decode d = decode_key(std::string_view(key_bytes_).substr(at), options);
       if (d.answer == key_answer::need_more) {
         break;
       }
@@ -670,7 +686,7 @@ std::optional<screen_position> posix_platform::terminal_cursor() {
 }
 
 void posix_platform::move_terminal_cursor(screen_position at) {
-  if (tty_fd_ < 0) {
+  if (!has_terminal()) {
     return;
   }
   screen_position window_at = screen_to_window(at, window_);
@@ -687,7 +703,13 @@ void posix_platform::move_terminal_cursor(screen_position at) {
 void posix_platform::bell() { write_tty(bell_byte); }
 
 void posix_platform::write_stdout(std::string_view bytes) {
-  const std::string encoded = encode_for_stdout(bytes, utf8_);
+  // On a terminal no text sends a control sequence of its own.
+  const std::string encoded =
+      stdout_is_terminal_ ? encode_for_terminal(bytes, utf8_) : encode_for_stdout(bytes, utf8_);
+  if (stdout_is_terminal_) {
+    // The text goes where the program put the cursor, also when it was hidden and left behind.
+    write_tty(presenter_settle_cursor(presenter_));
+  }
   write_all(stdout_on_tty_ ? tty_fd_ : STDOUT_FILENO, encoded);
   if (stdout_is_terminal_) {
     presenter_forget_cursor(presenter_);
@@ -709,17 +731,25 @@ void posix_platform::write_stdout(std::string_view bytes) {
 }
 
 void posix_platform::write_stderr(std::string_view message) {
-  write_all(STDERR_FILENO, encode_for_stdout(message, utf8_));
+  const std::string encoded =
+      stderr_is_terminal_ ? encode_for_terminal(message, utf8_) : encode_for_stdout(message, utf8_);
+  write_all(STDERR_FILENO, encoded);
 }
 
-std::optional<std::uint16_t> posix_platform::take_buffered_key(bool delay_passed) {
+std::optional<std::uint16_t> posix_platform::take_buffered_key(bool flush) {
   while (!key_bytes_.empty()) {
-    const key_decoder_options options{delay_passed || key_input_ended_, utf8_,
-                                      reports_expected_ > 0};
-    const key_decode d = decode_key(key_bytes_, options);
+    key_decoder_options options{flush || key_input_ended_, utf8_, reports_expected_ > 0,
+                                key_sequence_, terminfo_.keys};
+    key_decode d = decode_key(key_bytes_, options);
     if (d.answer == key_answer::need_more) {
-      return std::nullopt;
+      key_wait_ns_ = d.in_sequence ? sequence_delay_ns : escape_delay_ns;
+      if (monotonic_ns() - last_key_byte_ns_ < key_wait_ns_) {
+        return std::nullopt;
+      }
+      options.delay_passed = true;
+      d = decode_key(key_bytes_, options);
     }
+    key_sequence_ = d.answer == key_answer::drop ? d.continues : key_sequence::none;
     key_bytes_.erase(0, d.length);
     if (d.answer == key_answer::key) {
       // Lines piped in end in a line feed where a terminal's Enter sends a carriage return.
@@ -762,8 +792,13 @@ bool posix_platform::wait_for_input(std::optional<std::int64_t> until_ns) {
   std::array<char, 256> bytes{};
   const ssize_t n = read(key_fd_, bytes.data(), bytes.size());
   if (n > 0) {
+    const std::int64_t now = monotonic_ns();
+    if (now - last_key_byte_ns_ >= sequence_delay_ns) {
+      // A sequence left unfinished that long is over; these bytes start afresh.
+      key_sequence_ = key_sequence::none;
+    }
     key_bytes_.append(bytes.data(), static_cast<std::size_t>(n));
-    last_key_byte_ns_ = monotonic_ns();
+    last_key_byte_ns_ = now;
   } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
     // End of a pipe, or a terminal that went away (EOF, EIO, a hang-up).
     key_input_ended_ = true;
@@ -774,8 +809,7 @@ bool posix_platform::wait_for_input(std::optional<std::int64_t> until_ns) {
 std::optional<std::uint16_t> posix_platform::read_key(std::optional<std::int64_t> deadline_ns) {
   for (;;) {
     handle_signals();
-    const std::int64_t now = monotonic_ns();
-    if (auto code = take_buffered_key(now - last_key_byte_ns_ >= escape_delay_ns)) {
+    if (auto code = take_buffered_key(false)) {
       return code;
     }
     // Piped keys that ran out end only a wait without limit; a terminal that went away ends
@@ -785,13 +819,13 @@ std::optional<std::uint16_t> posix_platform::read_key(std::optional<std::int64_t
     }
     std::optional<std::int64_t> until = deadline_ns;
     if (!key_bytes_.empty()) {
-      // A cut sequence waits for its rest only as long as the escape delay.
-      const std::int64_t delay_end = last_key_byte_ns_ + escape_delay_ns;
+      // A cut sequence waits for its rest only as long as its delay.
+      const std::int64_t delay_end = last_key_byte_ns_ + key_wait_ns_;
       until = until ? std::min(*until, delay_end) : delay_end;
     }
     const bool happened = wait_for_input(until);
     if (!happened && deadline_ns && monotonic_ns() >= *deadline_ns) {
-      return take_buffered_key(monotonic_ns() - last_key_byte_ns_ >= escape_delay_ns);
+      return take_buffered_key(false);
     }
   }
 }

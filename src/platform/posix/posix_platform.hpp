@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/platform.hpp"
+#include "platform/posix/key_decoder.hpp"
 #include "platform/posix/presenter.hpp"
 #include "platform/posix/terminfo.hpp"
 
@@ -64,8 +65,9 @@ class posix_platform final : public platform {
   void suspend();
   void resume();
   void redraw();
-  // Takes the next key out of the byte buffer; cursor reports and non-keys are removed.
-  std::optional<std::uint16_t> take_buffered_key(bool delay_passed);
+  // Takes the next key out of the byte buffer; cursor reports and non-keys are removed. A cut
+  // sequence waits for its delay, unless flush says that nothing more will come.
+  std::optional<std::uint16_t> take_buffered_key(bool flush);
   // Blocks until key bytes, a signal or the deadline; false when nothing came.
   bool wait_for_input(std::optional<std::int64_t> until_ns);
   // Asks the terminal where its cursor is; nullopt without an answer in time.
@@ -81,6 +83,7 @@ class posix_platform final : public platform {
   int tty_fd_ = -1;
   bool raw_ = false;
   bool stdout_is_terminal_ = false;
+  bool stderr_is_terminal_ = false;
   // Standard output is the terminal itself: its text goes through tty_fd_.
   bool stdout_on_tty_ = false;
   // On the way out after a signal: writes never wait.
@@ -92,6 +95,10 @@ class posix_platform final : public platform {
   bool key_input_ended_ = false;
   std::string key_bytes_;
   std::int64_t last_key_byte_ns_ = 0;
+  // How long the cut sequence at the buffer's start waits for its rest.
+  std::int64_t key_wait_ns_ = 0;
+  // What the next key bytes continue, after a sequence too long to keep was dropped in part.
+  key_sequence key_sequence_ = key_sequence::none;
   int reports_expected_ = 0;
   bool reports_unanswered_ = false;
   std::optional<screen_position> cursor_cache_;
