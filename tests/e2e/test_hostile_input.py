@@ -75,7 +75,7 @@ class HostileKeys(TerminalTest):
         term.wait_text("A. One")
         for part in parts:
             if part is PAUSE:
-                time.sleep(0.1)
+                time.sleep(0.08)
             elif isinstance(part, bytes):
                 send_bytes(term, part)
             else:
