@@ -628,12 +628,11 @@ std::optional<screen_position> posix_platform::query_cursor() {
   for (;;) {
     // Keys typed meanwhile stay in the buffer for read_key; only the report is taken out.
     std::size_t at = 0;
+    key_sequence inside = key_sequence_;
     while (at < key_bytes_.size()) {
-      key_decoder_options options{false, utf8_, true, key_sequence::none, terminfo_.keys};
-      if (at == 0) {
-        options.inside = key_sequence_;
-      }
-      const key_decode d = decode_key(std::string_view(key_bytes_).substr(at), options);
+      const key_decode d =
+          decode_key(std::string_view(key_bytes_).substr(at),
+                     key_decoder_options{false, utf8_, true, inside, terminfo_.keys});
       if (d.answer == key_answer::need_more) {
         break;
       }
@@ -648,6 +647,7 @@ std::optional<screen_position> posix_platform::query_cursor() {
         found.column = std::max(found.column, 0);
         return found;
       }
+      inside = d.answer == key_answer::drop ? d.continues : key_sequence::none;
       at += d.length;
     }
     if (monotonic_ns() >= limit) {
