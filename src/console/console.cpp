@@ -97,6 +97,13 @@ std::int64_t next_second_boundary() {
   return machine().monotonic_ns() + (ns_per_second - now.nanosecond);
 }
 
+// How many seconds the time of day moved forward between two readings, across midnight too;
+// negative when the clock was set back. A move of half a day or more counts as set back.
+int seconds_moved(std::int32_t from, std::int32_t to) {
+  const std::int32_t forward = ((to - from) % 86400 + 86400) % 86400;
+  return forward < 43200 ? forward : forward - 86400;
+}
+
 std::optional<std::int64_t> earlier(std::optional<std::int64_t> a, std::optional<std::int64_t> b) {
   if (!a) {
     return b;
@@ -215,21 +222,29 @@ std::uint16_t wait_key() {
 }
 
 std::uint16_t wait_key_for(int seconds) {
-  const std::int32_t start = time_of_day_seconds();
-  const std::int32_t target = start + seconds;
+  int steps_left = seconds;
+  std::int32_t reading = time_of_day_seconds();
+  // A step ends when the time of day's seconds count changes (a clock set forward ends as many
+  // steps as it moved, one set back ends one), and at the latest one second of monotonic time
+  // after it began: a clock set back (the end of daylight saving time, an NTP step) never
+  // stretches it.
+  std::int64_t step_end = machine().monotonic_ns() + ns_per_second;
   for (;;) {
     if (!state.key_queue.empty()) {
       return take_queued();
     }
-    std::int32_t reading = time_of_day_seconds();
-    // Across midnight the reading starts again at 0; count it on from 86400.
-    if (target >= 86400 && reading < start) {
-      reading += 86400;
+    const std::int32_t now_reading = time_of_day_seconds();
+    const std::int64_t now = machine().monotonic_ns();
+    const int moved = seconds_moved(reading, now_reading);
+    if (moved != 0 || now >= step_end) {
+      steps_left -= std::max(moved, 1);
+      step_end = now + ns_per_second;
     }
-    if (reading >= target) {
+    reading = now_reading;
+    if (steps_left <= 0) {
       return 0;
     }
-    if (auto code = wait_round(next_second_boundary())) {
+    if (auto code = wait_round(std::min(next_second_boundary(), step_end))) {
       return *code;
     }
   }

@@ -49,6 +49,13 @@ class HostileTexts(TerminalTest):
                 title = term.tmux("display-message", "-p", "-t", "kz", "#{pane_title}").stdout
                 self.assertNotEqual(title.strip(), "X", "the window title was not set")
 
+    def test_countdown_follows_the_glyphs(self):
+        term = self.terminal(f"{kz('ASK')} {raw(self.QUESTION)} YN TIMEOUT=2 DEFAULT=N",
+                             before="clear; echo MARK;")
+        term.wait_text("Delete ←]0;X←[2J?  (2)")
+        self.assertEqual(term.exit_status(timeout=4), 2)
+        self.assertEqual(term.rows()[2].rstrip(), "Delete ←]0;X←[2J?  (1) N")
+
     def test_question_into_a_file_is_kept_byte_for_byte(self):
         out = os.path.join(tempfile.mkdtemp(prefix="kz_e2e_out_"), "out")
         self.addCleanup(lambda: os.path.exists(out) and os.remove(out))
@@ -75,7 +82,7 @@ class HostileKeys(TerminalTest):
         term.wait_text("A. One")
         for part in parts:
             if part is PAUSE:
-                time.sleep(0.1)
+                time.sleep(0.08)
             elif isinstance(part, bytes):
                 send_bytes(term, part)
             else:

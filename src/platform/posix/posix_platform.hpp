@@ -59,6 +59,8 @@ class posix_platform final : public platform {
   void read_window_size();
   // Acts on the signals recorded by the handlers.
   void handle_signals();
+  // Ends the process when a signal that ends it was recorded; the others stay recorded.
+  void act_on_ending_signal();
   [[noreturn]] void end_by_signal(int signal_number);
   void suspend();
   void resume();
@@ -71,6 +73,9 @@ class posix_platform final : public platform {
   // Asks the terminal where its cursor is; nullopt without an answer in time.
   std::optional<screen_position> query_cursor();
   void write_tty(std::string_view bytes);
+  // Writes all of the bytes, acting on an ending signal while the descriptor does not take
+  // them; false when it fails for good, or (on the way out) when it would have to wait.
+  bool write_all(int fd, std::string_view bytes);
 
   bool utf8_ = false;
   // The TERM entry's facts, read once at start.
@@ -79,6 +84,12 @@ class posix_platform final : public platform {
   bool raw_ = false;
   bool stdout_is_terminal_ = false;
   bool stderr_is_terminal_ = false;
+  // Standard output is the terminal itself: its text goes through tty_fd_.
+  bool stdout_on_tty_ = false;
+  // On the way out after a signal: writes never wait.
+  bool ending_ = false;
+  // A terminal write stopped partway, perhaps inside an escape sequence.
+  bool tty_cut_ = false;
   bool linux_console_ = false;
   int key_fd_ = 0;
   bool key_input_ended_ = false;
