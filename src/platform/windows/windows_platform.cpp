@@ -35,6 +35,12 @@ BOOL WINAPI on_control(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
+      if (control_target != nullptr) {
+        control_target->end_by_control_event();
+      }
+      // The status Windows gives a console program that Ctrl-C ends (not every console host
+      // sets it when the handler declines).
+      ExitProcess(STATUS_CONTROL_C_EXIT);
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
