@@ -2,9 +2,10 @@
 # Builds kzchoose and runs a small demonstration: a menu, then a question.
 set -euo pipefail
 cd "$(dirname "$0")"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target kzchoose >/dev/null
-kz=./build/src/kzchoose
+# Its own build folder with the tests off: the demonstration needs no GoogleTest.
+cmake -S . -B build-demo -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKZ_TESTS=OFF >/dev/null
+cmake --build build-demo -j "$(nproc 2>/dev/null || echo 2)" --target kzchoose >/dev/null
+kz=./build-demo/src/kzchoose
 export KZSAV="Back soon"
 set +e
 "$kz" MENU "T:Demo Menu" "Edit a file" "List the directory" "Show the date" Quit

@@ -95,6 +95,17 @@ TEST(Ask, CountdownOverwritesItselfInPlace) {
   EXPECT_EQ(fake.now_ns, 10'000'000'000);
 }
 
+TEST(Ask, CountdownGoesOnWhenTheClockGoesBack) {
+  fake_platform fake;
+  fake.cursor = {5, 0};
+  fake.set_time(2000, 10, 29, 2, 59, 58);
+  // Daylight saving time ends during the third step: 03:00:00 becomes 02:00:00 again.
+  fake.step_time_of_day(2'000, -3'600'000);
+  EXPECT_EQ(run_program(fake, " ASK Q YN TIMEOUT=5 DEFAULT=N"), 2);
+  EXPECT_EQ(fake.out, "\r\nQ (5)  (4)  (3)  (2)  (1) N");
+  EXPECT_EQ(fake.now_ns, 5'000'000'000);
+}
+
 TEST(Ask, KeyDuringCountdown) {
   fake_platform fake;
   fake.cursor = {5, 0};

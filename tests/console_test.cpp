@@ -33,6 +33,36 @@ TEST_F(Console, StartsAtTheTerminalCursor) {
   EXPECT_EQ(kz::current_column(), 0);
 }
 
+// The terminal is asked only when the start position is used; a display that places its
+// output or clears the screen first never waits for the answer.
+TEST_F(Console, AsksForTheTerminalCursorOnlyWhenTheStartIsUsed) {
+  struct start_case {
+    const char* name;
+    void (*run)();
+    int queries;
+    int row;  // where the text landed
+    int column;
+  };
+  const start_case cases[] = {
+      {"text at the start", [] { kz::console_write("x", -1); }, 1, 7, 12},
+      {"placed first", [] { kz::set_position(2, 3), kz::console_write("x", -1); }, 0, 2, 3},
+      {"screen cleared first", [] { kz::clear_screen(), kz::console_write("x", -1); }, 0, 0, 0},
+      {"shown text", [] { kz::show_text("x"); }, 1, 7, 12},
+      {"a present", [] { kz::present_screen(); }, 1, -1, -1},
+  };
+  for (const start_case& c : cases) {
+    kz_test::fake_platform machine;
+    machine.cursor = {7, 12};
+    kz_test::start_program(machine);
+    c.run();
+    kz::present_screen();
+    EXPECT_EQ(machine.cursor_queries, c.queries) << c.name;
+    if (c.row >= 0) {
+      EXPECT_EQ(machine.shown[static_cast<std::size_t>(c.row * 80 + c.column)].ch, 'x') << c.name;
+    }
+  }
+}
+
 TEST_F(Console, WriteWidths) {
   struct width_case {
     int width;
@@ -187,6 +217,37 @@ TEST_F(Console, TimedWaitAcrossMidnight) {
   EXPECT_EQ(kz::wait_key_for(1), 0);
   EXPECT_EQ(fake.now_ns - start, 1'000'000'000);
   EXPECT_EQ(fake.local_now().hour, 0);
+}
+
+TEST_F(Console, TimedWaitStepsSurviveAClockSetBack) {
+  struct step_case {
+    const char* name;
+    int seconds;
+    std::int64_t into_second_ms;  // where in its second the wait starts
+    std::int64_t step_at_ms;      // when the time of day moves, after the start
+    std::int64_t step_by_ms;
+    std::int64_t lasts_ms;
+  };
+  const std::vector<step_case> cases = {
+      // The next second of the clock as it stands after the step ends the step.
+      {"an hour back, mid-second", 1, 400, 300, -3'600'000, 600},
+      {"half a second back", 1, 800, 100, -500, 700},
+      // The clock's next second is further away than one second: the monotonic cap ends it.
+      {"a second and a half back", 1, 0, 500, -1'500, 1'000},
+      {"an hour back in a longer wait", 3, 0, 1'500, -3'600'000, 3'000},
+      {"an hour back at the very start", 2, 0, 0, -3'600'000, 2'000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kz_test::fake_platform machine;
+    kz_test::start_program(machine);
+    machine.set_time(2000, 1, 1, 12, 0, 0);
+    machine.now_ns += c.into_second_ms * 1'000'000;
+    machine.step_time_of_day(c.step_at_ms, c.step_by_ms);
+    const auto start = machine.now_ns;
+    EXPECT_EQ(kz::wait_key_for(c.seconds), 0);
+    EXPECT_EQ(machine.now_ns - start, c.lasts_ms * 1'000'000);
+  }
 }
 
 TEST_F(Console, PauseForKey) {

@@ -116,6 +116,37 @@ TEST(Cp437, StandardOutputEncoding) {
   EXPECT_EQ(kz::encode_for_stdout(text, true), "Go\x07\r\n\x1b[1m\xc3\xa9\xe2\x95\x90");
 }
 
+TEST(Cp437, TerminalEncodingSendsNoControlSequence) {
+  // CR, LF, tab, backspace and bell act; every other control byte shows as its glyph.
+  struct terminal_case {
+    const char* name;
+    std::string text;
+    std::string utf8;
+    std::string ascii;
+  };
+  const std::vector<terminal_case> cases = {
+      {"the codes the console device acts on", "a\r\n\t\b\a", "a\r\n\t\b\a", "a\r\n\t\b\a"},
+      {"a title and clear in a file name", "\x1b]0;X\a\x1b[2J", "\xe2\x86\x90]0;X\a\xe2\x86\x90[2J",
+       "<]0;X\a<[2J"},
+      {"other C0 codes and DEL", std::string("\x01\x0e\x1f\x7f\0", 5),
+       "\xe2\x98\xba\xe2\x99\xab\xe2\x96\xbc\xe2\x8c\x82 ", "o*v^ "},
+      {"8-bit CSI",
+       "\x9b"
+       "2J",
+       "\xc2\xa2"
+       "2J",
+       "c2J"},
+      {"the other 8-bit controls", "\x80\x90\x9d\x9f", "\xc3\x87\xc3\x89\xc2\xa5\xc6\x92", "CEYf"},
+      {"letters and lines above 0x9F", "\xa0\xcd", "\xc3\xa1\xe2\x95\x90", "\xa0\xcd"},
+  };
+  for (const terminal_case& c : cases) {
+    EXPECT_EQ(kz::encode_for_terminal(c.text, true), c.utf8) << c.name;
+    EXPECT_EQ(kz::encode_for_terminal(c.text, false), c.ascii) << c.name;
+    // Into a file or a pipe the bytes stay as the program writes them.
+    EXPECT_EQ(kz::encode_for_stdout(c.text, false), c.text) << c.name;
+  }
+}
+
 TEST(Cp437, Utf8Encoding) {
   std::string out;
   kz::append_utf8(out, U'A');

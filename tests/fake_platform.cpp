@@ -60,6 +60,11 @@ void fake_platform::set_env(std::string_view name, std::string_view value) {
 void fake_platform::set_time(int year, int month, int day, int hour, int minute, int second) {
   base_seconds_ = days_from_civil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second -
                   now_ns / ns_per_second;
+  time_steps_.clear();
+}
+
+void fake_platform::step_time_of_day(std::int64_t at_ms, std::int64_t by_ms) {
+  time_steps_.push_back(time_step{now_ns + at_ms * ns_per_ms, by_ms * ns_per_ms});
 }
 
 std::string fake_platform::row_text(int row) const { return row_text(row, 0, 80); }
@@ -90,6 +95,7 @@ void fake_platform::present(const kz::screen_frame& frame) {
 }
 
 std::optional<kz::screen_position> fake_platform::terminal_cursor() {
+  ++cursor_queries;
   if (!terminal) {
     return std::nullopt;
   }
@@ -176,7 +182,15 @@ std::optional<std::uint16_t> fake_platform::discard_typeahead() {
 std::int64_t fake_platform::monotonic_ns() { return now_ns; }
 
 kz::local_time fake_platform::local_now() {
-  const std::int64_t seconds = base_seconds_ + now_ns / ns_per_second;
+  std::int64_t local_ns = now_ns;
+  for (const auto& step : time_steps_) {
+    if (now_ns >= step.at_ns) {
+      local_ns += step.by_ns;
+    }
+  }
+  const std::int64_t whole =
+      local_ns >= 0 ? local_ns / ns_per_second : (local_ns - ns_per_second + 1) / ns_per_second;
+  const std::int64_t seconds = base_seconds_ + whole;
   const std::int64_t days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
   const std::int64_t in_day = seconds - days * 86400;
   kz::local_time t;
@@ -184,7 +198,7 @@ kz::local_time fake_platform::local_now() {
   t.hour = static_cast<int>(in_day / 3600);
   t.minute = static_cast<int>(in_day / 60 % 60);
   t.second = static_cast<int>(in_day % 60);
-  t.nanosecond = now_ns % ns_per_second;
+  t.nanosecond = local_ns - whole * ns_per_second;
   return t;
 }
 

@@ -29,7 +29,11 @@ class fake_platform : public kz::platform {
   void key_after(std::int64_t milliseconds, std::uint16_t code);
   void keys(std::string_view typed);
   void set_env(std::string_view name, std::string_view value);
+  // The local time now; steps of the time of day scripted before are forgotten.
   void set_time(int year, int month, int day, int hour, int minute, int second);
+  // Once the monotonic clock is at_ms past now, the time of day moves by by_ms (negative: set
+  // back), as an NTP step or the end of daylight saving time moves it.
+  void step_time_of_day(std::int64_t at_ms, std::int64_t by_ms);
   // Keys typed ahead before the program started (flush_keys takes them).
   std::vector<std::uint16_t> typeahead;
   bool terminal = true;
@@ -49,6 +53,7 @@ class fake_platform : public kz::platform {
   std::vector<std::string> tty_rows;  // the terminal's text as stdout and moves left it
   kz::cell_grid shown{};              // the cells at the last present
   int presents = 0;
+  int cursor_queries = 0;  // calls of terminal_cursor
   int bells = 0;
   std::vector<std::pair<unsigned, unsigned>> tones;  // frequency, milliseconds
   std::int64_t slept_ns = 0;
@@ -89,6 +94,11 @@ class fake_platform : public kz::platform {
   std::deque<scripted_key> script_;
   std::vector<std::string> env_;
   std::int64_t base_seconds_ = 0;  // local time at now_ns == 0, in seconds since 1970
+  struct time_step {
+    std::int64_t at_ns;
+    std::int64_t by_ns;
+  };
+  std::vector<time_step> time_steps_;
   void tty_put(char c);
 };
 

@@ -75,6 +75,7 @@ void stream_write(std::string_view t) {
     state.stdout_cursor_known = false;
     return;
   }
+  know_output_position();
   for (const char c : t) {
     teletype(static_cast<std::uint8_t>(c));
   }
@@ -94,6 +95,13 @@ void known_stdout_cursor() {
 std::int64_t next_second_boundary() {
   const local_time now = machine().local_now();
   return machine().monotonic_ns() + (ns_per_second - now.nanosecond);
+}
+
+// How many seconds the time of day moved forward between two readings, across midnight too;
+// negative when the clock was set back. A move of half a day or more counts as set back.
+int seconds_moved(std::int32_t from, std::int32_t to) {
+  const std::int32_t forward = ((to - from) % 86400 + 86400) % 86400;
+  return forward < 43200 ? forward : forward - 86400;
 }
 
 std::optional<std::int64_t> earlier(std::optional<std::int64_t> a, std::optional<std::int64_t> b) {
@@ -136,8 +144,16 @@ platform& machine() { return *state.machine; }
 void console_reset(platform& m) {
   state = console_state{};
   state.machine = &m;
+  state.output_position = (screen_rows - 1) * screen_columns;
+}
+
+void know_output_position() {
+  if (state.output_position_known) {
+    return;
+  }
+  state.output_position_known = true;
   screen_position start{screen_rows - 1, 0};
-  if (auto at = m.terminal_cursor()) {
+  if (auto at = machine().terminal_cursor()) {
     start = *at;
   }
   start.row = std::clamp(start.row, 0, screen_rows - 1);
@@ -154,6 +170,7 @@ void set_position(int row, int column) {
   row = std::clamp(row, 0, screen_rows - 1);
   column = std::clamp(column, 0, screen_columns - 1);
   state.output_position = row * screen_columns + column;
+  state.output_position_known = true;
 }
 
 int current_row() {
@@ -161,6 +178,7 @@ int current_row() {
     known_stdout_cursor();
     return state.stdout_cursor.row;
   }
+  know_output_position();
   return state.output_position / screen_columns;
 }
 
@@ -169,6 +187,7 @@ int current_column() {
     known_stdout_cursor();
     return state.stdout_cursor.column;
   }
+  know_output_position();
   return state.output_position % screen_columns;
 }
 
@@ -203,21 +222,29 @@ std::uint16_t wait_key() {
 }
 
 std::uint16_t wait_key_for(int seconds) {
-  const std::int32_t start = time_of_day_seconds();
-  const std::int32_t target = start + seconds;
+  int steps_left = seconds;
+  std::int32_t reading = time_of_day_seconds();
+  // A step ends when the time of day's seconds count changes (a clock set forward ends as many
+  // steps as it moved, one set back ends one), and at the latest one second of monotonic time
+  // after it began: a clock set back (the end of daylight saving time, an NTP step) never
+  // stretches it.
+  std::int64_t step_end = machine().monotonic_ns() + ns_per_second;
   for (;;) {
     if (!state.key_queue.empty()) {
       return take_queued();
     }
-    std::int32_t reading = time_of_day_seconds();
-    // Across midnight the reading starts again at 0; count it on from 86400.
-    if (target >= 86400 && reading < start) {
-      reading += 86400;
+    const std::int32_t now_reading = time_of_day_seconds();
+    const std::int64_t now = machine().monotonic_ns();
+    const int moved = seconds_moved(reading, now_reading);
+    if (moved != 0 || now >= step_end) {
+      steps_left -= std::max(moved, 1);
+      step_end = now + ns_per_second;
     }
-    if (reading >= target) {
+    reading = now_reading;
+    if (steps_left <= 0) {
       return 0;
     }
-    if (auto code = wait_round(next_second_boundary())) {
+    if (auto code = wait_round(std::min(next_second_boundary(), step_end))) {
       return *code;
     }
   }
@@ -297,6 +324,10 @@ void present_screen() {
   frame.full_clear = state.pending_full_clear;
   frame.clear_attribute = state.clear_attribute;
   frame.direct_mode = !state.standard_output;
+  if (frame.direct_mode) {
+    // The cursor goes to the output position, so it must be known by now.
+    know_output_position();
+  }
   frame.cursor_position = screen_position{state.output_position / screen_columns,
                                           state.output_position % screen_columns};
   frame.cursor_visible = state.cursor_visible;

@@ -422,20 +422,39 @@ utf8_sequence decode_utf8_sequence(std::string_view bytes) {
   return {utf8_status::complete, value, length};
 }
 
-std::string utf8_to_cp437(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+void append_utf8_to_cp437(std::string& out, std::string_view text) {
+  // Never longer than the UTF-8 it comes from: written in place, ASCII runs copied whole.
+  const std::size_t start = out.size();
+  out.resize(start + text.size());
+  char* const to = out.data() + start;
+  std::size_t written = 0;
   std::size_t i = 0;
   while (i < text.size()) {
+    std::size_t ascii_end = i;
+    while (ascii_end < text.size() && static_cast<unsigned char>(text[ascii_end]) < 0x80) {
+      ++ascii_end;
+    }
+    if (ascii_end > i) {
+      text.copy(to + written, ascii_end - i, i);
+      written += ascii_end - i;
+      i = ascii_end;
+      continue;
+    }
     const utf8_sequence s = decode_utf8_sequence(text.substr(i));
     if (s.status == utf8_status::complete) {
-      out += static_cast<char>(unicode_to_cp437(s.code_point));
+      to[written++] = static_cast<char>(unicode_to_cp437(s.code_point));
       i += s.length;
     } else {
-      out += text[i];
+      to[written++] = text[i];
       ++i;
     }
   }
+  out.resize(start + written);
+}
+
+std::string utf8_to_cp437(std::string_view text) {
+  std::string out;
+  append_utf8_to_cp437(out, text);
   return out;
 }
 
@@ -448,6 +467,25 @@ std::string encode_for_stdout(std::string_view text, bool utf8) {
   for (const char c : text) {
     const auto b = static_cast<std::uint8_t>(c);
     if (b < 0x80) {
+      out += c;
+    } else {
+      out += cp437_glyph(b, true);
+    }
+  }
+  return out;
+}
+
+std::string encode_for_terminal(std::string_view text, bool utf8) {
+  std::string out;
+  out.reserve(text.size() * 2);
+  for (const char c : text) {
+    const auto b = static_cast<std::uint8_t>(c);
+    const bool acted_on = c == '\r' || c == '\n' || c == '\t' || c == '\b' || c == '\a';
+    // Outside UTF-8, 0x80-0x9F are the 8-bit control codes (0x9B is CSI) to a terminal.
+    const bool control = b < 0x20 || b == 0x7F || (!utf8 && b >= 0x80 && b <= 0x9F);
+    if (control && !acted_on) {
+      out += cp437_glyph(b, utf8);
+    } else if (b < 0x80 || !utf8) {
       out += c;
     } else {
       out += cp437_glyph(b, true);

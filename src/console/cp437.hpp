@@ -33,9 +33,15 @@ utf8_sequence decode_utf8_sequence(std::string_view bytes);
 // UTF-8 text to code page 437: a character with no code page 437 form becomes '?', a byte that
 // is not part of valid UTF-8 is kept as it is.
 std::string utf8_to_cp437(std::string_view text);
+// utf8_to_cp437, appended to out.
+void append_utf8_to_cp437(std::string& out, std::string_view text);
 // Text for standard output: bytes below 0x80 unchanged, control codes included; the others as
 // UTF-8 of their glyph in a UTF-8 locale, unchanged otherwise.
 std::string encode_for_stdout(std::string_view text, bool utf8);
+// Text for standard output on a terminal: CR, LF, tab, backspace and bell act as on the console
+// device; every other control byte (0x00-0x1F, 0x7F, and 0x80-0x9F outside UTF-8) shows as its
+// glyph or stand-in, so no text can send an escape sequence. The rest as encode_for_stdout.
+std::string encode_for_terminal(std::string_view text, bool utf8);
 // True when the locale variables name UTF-8; the first one set (LC_ALL, LC_CTYPE, LANG) decides.
 bool locale_names_utf8(const char* lc_all, const char* lc_ctype, const char* lang);
 

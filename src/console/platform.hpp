@@ -67,7 +67,7 @@ class platform {
   virtual ~platform() = default;
 
   // Terminal.
-  // True when there is a terminal to draw on and read keys from.
+  // True when there is a terminal to draw on: one that can place the cursor.
   virtual bool has_terminal() = 0;
   // Brings the terminal up to date with the frame: one write, only what changed.
   virtual void present(const screen_frame& frame) = 0;

@@ -17,7 +17,7 @@ constexpr std::size_t max_text = 255;
 constexpr std::size_t max_repeat = 256;
 
 constexpr char blank = ' ';
-constexpr char tab = '\t';
+constexpr std::string_view blanks_and_tabs = " \t";  // what trim_leading drops
 
 unsigned char byte_of(char c) { return static_cast<unsigned char>(c); }
 
@@ -70,7 +70,7 @@ text to_upper(std::string_view t) {
 }
 
 text trim_leading(std::string_view t) {
-  const std::size_t first = t.find_first_not_of(" \t");
+  const std::size_t first = t.find_first_not_of(blanks_and_tabs);
   return first == std::string_view::npos ? text() : text(t.substr(first));
 }
 

@@ -1,4 +1,5 @@
-// Colour roles to attribute bytes. KZCLR is read afresh on every call; nothing is cached.
+// Colour roles to attribute bytes. KZCLR (and NO_COLOR, when KZCLR is not set) is read afresh
+// on every call; nothing is cached.
 #include "screen/colors.hpp"
 
 #include <array>
@@ -24,6 +25,17 @@ constexpr std::array<role_row, 4> roles{{
     {"highlight", {0x31, 0x71}, {0x70, 0x0F}},
 }};
 
+// KZCLR decides whenever it is set: MONO in any case, trailing blanks ignored, is the
+// monochrome scheme and any other value the colour scheme. Without it, a non-empty NO_COLOR
+// (the common convention of terminal programs) asks for the monochrome scheme.
+bool monochrome_scheme() {
+  const text setting = environment_value("KZCLR");
+  if (!setting.empty()) {
+    return text_equal(to_upper(setting), "MONO");
+  }
+  return !environment_value("NO_COLOR").empty();
+}
+
 }  // namespace
 
 bool color_of_role(std::string_view role, bool monochrome, color_pair& out) {
@@ -37,7 +49,7 @@ bool color_of_role(std::string_view role, bool monochrome, color_pair& out) {
 }
 
 bool set_color(std::string_view role) {
-  const bool monochrome = text_equal(to_upper(environment_value("KZCLR")), "MONO");
+  const bool monochrome = monochrome_scheme();
   color_pair pair;
   if (!color_of_role(role, monochrome, pair)) {
     fatal_error(concat_text("Unknown \"set_color\" parameter ", role));

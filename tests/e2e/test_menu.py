@@ -128,6 +128,9 @@ class Frame(MenuTest):
         ("default place", {}, (5, 30, 11, 50), COLOUR),
         ("monochrome", {"KZCLR": "MONO"}, (5, 30, 11, 50), MONO),
         ("KZP=0210", {"KZP": "0210"}, (2, 10, 8, 30), COLOUR),
+        ("NO_COLOR", {"NO_COLOR": "1"}, (5, 30, 11, 50), MONO),
+        ("KZCLR wins over NO_COLOR", {"KZCLR": "COLOR", "NO_COLOR": "1"}, (5, 30, 11, 50),
+         COLOUR),
     ]
 
     def test_frame_box_and_colours_then_esc(self):
@@ -379,10 +382,13 @@ class TerminalState(MenuTest):
         calls_after, _ = harness.write_calls(pid)
         data = sent().decode("utf-8")
         self.assertEqual(calls_after - calls_before, 1, "one write for the update")
-        rows = {int(m) for m in re.findall(r"\x1b\[(\d+);\d+H", data)}
-        self.assertEqual(rows, {9, 10}, repr(data))  # screen rows 8 and 9, counted from 1
+        # Moves go to the bar's rows only (screen rows 8 and 9, counted from 1), absolute or
+        # relative to them.
+        rows = {int(m) for m in re.findall(r"\x1b\[(\d+)(?:;\d+)?H", data)}
+        self.assertLessEqual(rows, {9, 10}, repr(data))
+        self.assertNotIn("\x1b[2J", data)
         # At most the two rows of the window (17 cells each), with the old and the new bar.
-        printed = re.sub(r"\x1b\[[0-9;?]*[A-Za-z]", "", data)
+        printed = re.sub(r"\x1b\[[0-9;?]*[A-Za-z]|[\r\n\b]", "", data)
         self.assertLessEqual(len(printed), 2 * 17, repr(data))
         self.assertIn("A. Editor", printed)
         self.assertIn("B. Paint Shop", printed)

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
+
+#include "platform/posix/terminfo.hpp"
 
 namespace {
 
@@ -144,7 +147,6 @@ TEST(KeyDecoder, PlainAndAltKeys) {
       {"ctrl-c as a byte", "\x03", 3},
       {"ctrl-space gives scan 3", std::string(1, '\0'), 0x8003},
       {"alt q", "\x1bq", 0x8010},
-      {"alt P", "\x1bP", 0x8019},
       {"alt a",
        "\x1b"
        "a",
@@ -216,10 +218,14 @@ TEST(KeyDecoder, LoneEscapeAfterTheDelay) {
   const auto twice = decode_key("\x1b\x1b", key_decoder_options{false, false, false});
   EXPECT_EQ(twice.key_code, 27);
   EXPECT_EQ(twice.length, 1u);
-  // ESC O with nothing after it in time is Alt+O.
-  const auto alt_o = decode_key("\x1bO", key_decoder_options{true, false, false});
-  EXPECT_EQ(alt_o.answer, key_answer::key);
-  EXPECT_EQ(alt_o.key_code, 0x8018);
+  // ESC O, ESC P and ESC X with nothing after them in time are Alt+O, Alt+P and Alt+X.
+  for (const auto& [bytes, code] :
+       {std::pair{"\x1bO", 0x8018}, {"\x1bP", 0x8019}, {"\x1bX", 0x802D}}) {
+    const auto alt = decode_key(bytes, key_decoder_options{true, false, false});
+    EXPECT_EQ(alt.answer, key_answer::key) << bytes;
+    EXPECT_EQ(alt.key_code, code) << bytes;
+    EXPECT_EQ(alt.length, 2u) << bytes;
+  }
 }
 
 TEST(KeyDecoder, UnknownSequencesAreDroppedWhole) {
@@ -275,6 +281,218 @@ TEST(KeyDecoder, CursorReportOnlyWhileExpected) {
   EXPECT_EQ(f3_key.key_code, f3);
   const auto up_key = decode_key("\x1b[A", key_decoder_options{false, false, true});
   EXPECT_EQ(up_key.key_code, up);
+}
+
+// The keys a stream of bytes gives when it arrives in the chunks, each soon after the one before,
+// and nothing follows the last: what the key wait does with the decoder's answers.
+std::vector<std::uint16_t> keys_of(const std::vector<std::string>& chunks, bool utf8 = false,
+                                   std::span<const kz::terminfo_key> terminal_keys = {}) {
+  std::vector<std::uint16_t> keys;
+  std::string buffer;
+  kz::key_sequence inside = kz::key_sequence::none;
+  for (std::size_t chunk = 0; chunk <= chunks.size(); ++chunk) {
+    const bool last = chunk == chunks.size();
+    if (!last) {
+      buffer += chunks[chunk];
+    }
+    while (!buffer.empty()) {
+      const auto d =
+          decode_key(buffer, key_decoder_options{last, utf8, false, inside, terminal_keys});
+      if (d.answer == key_answer::need_more) {
+        break;
+      }
+      EXPECT_GE(d.length, 1u);
+      inside = d.answer == key_answer::drop ? d.continues : kz::key_sequence::none;
+      if (d.answer == key_answer::key) {
+        keys.push_back(d.key_code);
+      }
+      buffer.erase(0, d.length);
+    }
+  }
+  return keys;
+}
+
+TEST(KeyDecoder, GlyphsOfControlCodesAreNoKeys) {
+  // Typed or pasted as UTF-8, the glyph of a control code is a character that no PC key types;
+  // it must not act as that control key ("←" would be Esc, "♪" Enter, "◘" Backspace).
+  struct glyph_case {
+    const char* name;
+    std::string bytes;
+  };
+  const std::vector<glyph_case> cases = {
+      {"left arrow, the glyph of ESC", "\xe2\x86\x90"},
+      {"eighth note, the glyph of CR", "\xe2\x99\xaa"},
+      {"inverse bullet, the glyph of backspace", "\xe2\x97\x98"},
+      {"inverse circle, the glyph of LF", "\xe2\x97\x99"},
+      {"white circle, the glyph of tab", "\xe2\x97\x8b"},
+      {"smiley, the glyph of 0x01", "\xe2\x98\xba"},
+      {"down triangle, the glyph of 0x1F", "\xe2\x96\xbc"},
+      {"house, the glyph of DEL", "\xe2\x8c\x82"},
+  };
+  for (const glyph_case& c : cases) {
+    const auto d = decode_key(c.bytes, key_decoder_options{false, true, false});
+    EXPECT_EQ(d.answer, key_answer::drop) << c.name;
+    EXPECT_EQ(d.length, c.bytes.size()) << c.name;
+  }
+  // Pasted among letters, the letters still come through.
+  EXPECT_EQ(keys_of({"a\xe2\x86\x90"
+                     "b\xe2\x99\xaa"},
+                    true),
+            (std::vector<std::uint16_t>{'a', 'b'}));
+  // The control keys typed as themselves keep working.
+  for (const auto& [typed, key] :
+       {std::pair{"\r", 13}, {"\x1b", 27}, {"\x7f", 8}, {"\t", 9}, {"\x01", 1}}) {
+    EXPECT_EQ(keys_of({typed}, true), (std::vector<std::uint16_t>{std::uint16_t(key)})) << key;
+  }
+}
+
+TEST(KeyDecoder, SequencesThatAreNoKeysAreSkippedWhole) {
+  const std::string digits(300, '1');
+  struct stream_case {
+    const char* name;
+    std::vector<std::string> chunks;
+    std::vector<std::uint16_t> keys;
+    bool utf8 = false;
+  };
+  const std::vector<stream_case> cases = {
+      {"CSI with 300 parameter digits", {"\x1b[" + digits + "Bx"}, {'x'}},
+      {"the same in pieces",
+       {"\x1b[", digits.substr(0, 200), digits.substr(200) + "B", "x"},
+       {'x'}},
+      {"CSI with 300 digits then a key", {"\x1b[" + digits + "~\x1b[A"}, {up}},
+      {"SS3 with 300 digits", {"\x1bO" + digits + "Px"}, {'x'}},
+      {"SS3 with a modifier that no key has", {"\x1bO;5Px"}, {'x'}},
+      {"CSI broken off by a key", {"\x1b[" + digits + "\ry"}, {13, 'y'}},
+      {"OSC colour answer ended by BEL", {"\x1b]11;rgb:0000/0000/0000\ay"}, {'y'}},
+      {"OSC colour answer ended by ST", {"\x1b]11;rgb:ffff/ffff/ffff\x1b\\y"}, {'y'}},
+      {"DCS capability answer", {"\x1bP1+r6b637531=1b4f41\x1b\\y"}, {'y'}},
+      {"DCS ending in the next chunk", {"\x1bP1+r6b63", "7531\x1b", "\\y"}, {'y'}},
+      {"APC string", {"\x1b_Gi=1;OK\x1b\\y"}, {'y'}},
+      {"PM string", {"\x1b^private\x1b\\y"}, {'y'}},
+      {"SOS string", {"\x1bXstart of string\x1b\\y"}, {'y'}},
+      {"8-bit ST outside UTF-8", {"\x1b]0;title\x9cy"}, {'y'}},
+      {"a long OSC in pieces", {"\x1b]" + digits, digits + "B", digits + "\a", "y"}, {'y'}},
+      {"a string broken off by a key sequence", {"\x1b]0;tit\x1b[A"}, {up}},
+      {"X10 mouse report", {"\x1b[M !!y"}, {'y'}},
+      {"X10 mouse report of a far cell", {"\x1b[M#\xff\xffy"}, {'y'}},
+      {"X10 mouse report with UTF-8 coordinates", {"\x1b[M \xc4\x80\xc3\xbfy"}, {'y'}, true},
+      {"X10 mouse report in pieces", {"\x1b[M", " ", "!", "!", "y"}, {'y'}},
+      {"a CSI split after ESC [", {"\x1b[", "A"}, {up}},
+      {"a CSI split after its parameter", {"\x1b[1;5", "C"}, {right}},
+      {"an SS3 key split after ESC O", {"\x1bO", "P"}, {f1}},
+  };
+  for (const stream_case& c : cases) {
+    EXPECT_EQ(keys_of(c.chunks, c.utf8), c.keys) << c.name;
+  }
+}
+
+TEST(KeyDecoder, BegunSequencesWaitLongerThanALoneEscape) {
+  struct wait_case {
+    const char* name;
+    std::string bytes;
+    bool in_sequence;
+  };
+  const std::vector<wait_case> cases = {
+      {"lone ESC", "\x1b", false},
+      {"cut UTF-8 character", "\xe2\x95", false},
+      {"ESC X may be Alt+X", "\x1bX", false},
+      {"ESC [", "\x1b[", true},
+      {"ESC [ with parameters", "\x1b[1;5", true},
+      {"ESC O", "\x1bO", true},
+      {"ESC ]", "\x1b]", true},
+      {"ESC P", "\x1bP", true},
+      {"OSC without its end", "\x1b]11;rgb:00", true},
+      {"string with half an ST", "\x1bPabc\x1b", true},
+      {"X10 mouse report", "\x1b[M ", true},
+      {"Linux console key", "\x1b[[", true},
+  };
+  for (const wait_case& c : cases) {
+    const bool utf8 = c.bytes[0] != '\x1b';
+    const auto d = decode_key(c.bytes, key_decoder_options{false, utf8, false});
+    EXPECT_EQ(d.answer, key_answer::need_more) << c.name;
+    EXPECT_EQ(d.in_sequence, c.in_sequence) << c.name;
+    // Once the delay has passed, every one of them is decided.
+    EXPECT_NE(decode_key(c.bytes, key_decoder_options{true, utf8, false}).answer,
+              key_answer::need_more)
+        << c.name;
+  }
+}
+
+TEST(KeyDecoder, TooLongSequencesAreDroppedAsTheyCome) {
+  // The buffer never holds more than the longest kept sequence waiting for its end.
+  const std::string long_csi = "\x1b[" + std::string(kz::longest_kept_sequence, '1');
+  const auto d = decode_key(long_csi, key_decoder_options{false, false, false});
+  EXPECT_EQ(d.answer, key_answer::drop);
+  EXPECT_EQ(d.length, long_csi.size());
+  EXPECT_EQ(d.continues, kz::key_sequence::csi);
+  const std::string long_osc = "\x1b]" + std::string(kz::longest_kept_sequence, 'x') + "\x1b";
+  const auto s = decode_key(long_osc, key_decoder_options{false, false, false});
+  EXPECT_EQ(s.answer, key_answer::drop);
+  EXPECT_EQ(s.length, long_osc.size() - 1) << "the ESC that may begin ST stays";
+  EXPECT_EQ(s.continues, kz::key_sequence::string);
+  // Inside a string, a lone ESC waits for its second half.
+  const auto half =
+      decode_key("\x1b", key_decoder_options{false, false, false, kz::key_sequence::string});
+  EXPECT_EQ(half.answer, key_answer::need_more);
+  // A sequence that ends where the bytes begin leaves them to start afresh.
+  const auto fresh =
+      decode_key("\x1b[A", key_decoder_options{false, false, false, kz::key_sequence::string});
+  EXPECT_EQ(fresh.answer, key_answer::key);
+  EXPECT_EQ(fresh.key_code, up);
+  const auto after_csi =
+      decode_key("\rx", key_decoder_options{false, false, false, kz::key_sequence::csi});
+  EXPECT_EQ(after_csi.answer, key_answer::key);
+  EXPECT_EQ(after_csi.key_code, 13);
+}
+
+TEST(KeyDecoder, TerminalKeysComeFirst) {
+  // A TERM entry may name strings the built-in table lacks or gives another key.
+  const std::vector<kz::terminfo_key> entry = {
+      {"\x1bOw", home},  // keypad upper-left
+      {"\x1b[4h", ins},  // st's Insert
+      {"\x1b[P", del},   // Delete where the built-in table has F1
+      {"\x1b"
+       "A",
+       up},  // a VT52-style cursor key, Alt+A by the built-in table
+  };
+  const std::vector<std::string> typed = {"\x1bOw", "\x1b[4h", "\x1b[P",
+                                          "\x1b"
+                                          "A"};
+  EXPECT_EQ(keys_of(typed, false, entry), (std::vector<std::uint16_t>{home, ins, del, up}));
+  // Without the entry the table alone serves.
+  EXPECT_EQ(keys_of(typed), (std::vector<std::uint16_t>{f1, 0x801E}));
+}
+
+TEST(KeyDecoder, EveryKeyOfRealTerminfoEntries) {
+  int entries = 0;
+  for (const char* type : {"xterm", "xterm-256color", "rxvt-unicode", "screen", "tmux-256color",
+                           "linux", "vt220", "putty", "st-256color", "vt100", "ansi"}) {
+    const kz::terminfo_facts facts = kz::terminfo_read(type);
+    if (!facts.found) {
+      continue;
+    }
+    ++entries;
+    for (const kz::terminfo_key& key : facts.keys) {
+      // An entry may name one string for two keys; the first it names is taken.
+      std::uint16_t expected = key.key_code;
+      for (const kz::terminfo_key& other : facts.keys) {
+        if (other.sequence == key.sequence) {
+          expected = other.key_code;
+          break;
+        }
+      }
+      for (const bool utf8 : {false, true}) {
+        const auto d =
+            decode_key(key.sequence,
+                       key_decoder_options{false, utf8, false, kz::key_sequence::none, facts.keys});
+        const std::string what = std::string(type) + " " + key.sequence.substr(1);
+        EXPECT_EQ(d.answer, key_answer::key) << what;
+        EXPECT_EQ(d.key_code, expected) << what;
+        EXPECT_EQ(d.length, key.sequence.size()) << what;
+      }
+    }
+  }
+  EXPECT_GE(entries, 9) << "ncurses-term is not installed";
 }
 
 TEST(KeyDecoder, EmptyBufferNeedsMore) {

@@ -27,8 +27,9 @@ struct shown_cell {
   int bg = 49;
 };
 
-// Enough of a VT-style terminal for the presenter's sequences: CUP, SGR, ED 2, DECSC/DECRC,
-// DECTCEM, LF at the bottom scrolling, and the deferred wrap of the last column.
+// Enough of a VT-style terminal for the presenter's sequences: CUP, the relative moves (CUU,
+// CUD, CUF, CUB, CR, BS, LF), REP, SGR, ED 2, DECSC/DECRC, DECTCEM, LF at the bottom scrolling,
+// and the deferred wrap of the last column.
 struct fake_terminal {
   int rows;
   int columns;
@@ -42,6 +43,7 @@ struct fake_terminal {
   int saved_row = 0, saved_column = 0, saved_fg = 39, saved_bg = 49;
   int glyphs = 0;
   int scrolled = 0;
+  char32_t last_glyph = 0;
   bool relied_on_wrap = false;
   std::vector<int> stray_controls;
 
@@ -69,6 +71,7 @@ struct fake_terminal {
     }
     at(row, column) = shown_cell{ch, fg, bg};
     ++glyphs;
+    last_glyph = ch;
     if (column == columns - 1) {
       wrap_pending = true;
     } else {
@@ -104,6 +107,19 @@ struct fake_terminal {
           ++row;
         }
         wrap_pending = false;
+        ++i;
+        continue;
+      }
+      if (b == '\r') {
+        column = 0;
+        wrap_pending = false;
+        ++i;
+        continue;
+      }
+      if (b == '\b') {
+        // Terminals differ on a backspace while a wrap is pending.
+        EXPECT_FALSE(wrap_pending) << "backspace with a wrap pending";
+        column = std::max(column - 1, 0);
         ++i;
         continue;
       }
@@ -159,6 +175,22 @@ struct fake_terminal {
       row = std::clamp(row, 0, rows - 1);
       column = std::clamp(column, 0, columns - 1);
       wrap_pending = false;
+    } else if (final_byte >= 'A' && final_byte <= 'D') {
+      // Relative moves stop at the window's edges; after a pending wrap their effect differs
+      // between terminals, so the presenter must not use them then.
+      EXPECT_FALSE(wrap_pending) << "relative move with a wrap pending";
+      const int n = std::max(ps[0], 1);
+      const int to_row = row + (final_byte == 'B' ? n : final_byte == 'A' ? -n : 0);
+      const int to_column = column + (final_byte == 'C' ? n : final_byte == 'D' ? -n : 0);
+      EXPECT_TRUE(to_row >= 0 && to_row < rows && to_column >= 0 && to_column < columns)
+          << "relative move out of the window";
+      row = std::clamp(to_row, 0, rows - 1);
+      column = std::clamp(to_column, 0, columns - 1);
+    } else if (final_byte == 'b') {
+      EXPECT_NE(last_glyph, 0u) << "repeat with no glyph before it";
+      for (int k = 0; k < std::max(ps[0], 1); ++k) {
+        put(last_glyph);
+      }
     } else if (final_byte == 'm') {
       sgr(ps);
     } else if (final_byte == 'J' && ps[0] == 2) {
@@ -506,6 +538,215 @@ TEST(Presenter, ScreenAndWindowPositions) {
   EXPECT_EQ(kz::screen_to_window({0, 5}, {40, 80}), (kz::screen_position{15, 5}));
   EXPECT_EQ(kz::window_to_screen({2, 7}, {40, 80}), (kz::screen_position{-13, 7}));
   EXPECT_EQ(kz::window_to_screen({0, 0}, {20, 80}), (kz::screen_position{5, 0}));
+}
+
+constexpr int ansi_of_pc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// xterm's form of the repeat capability, as the terminfo library hands it over.
+constexpr std::string_view xterm_repeat = "%p1%c\x1b[%p2%{1}%-%db";
+
+// Many frames of random changes: after each one the terminal shows exactly the known cells, in
+// their colours, and the cursor stands where a visible cursor is wanted, whatever moves,
+// repeats and colour changes the presenter chose.
+TEST_F(PresenterFrames, RandomUpdatesAlwaysLeaveTheTerminalShowingTheFrame) {
+  struct setup {
+    const char* name;
+    window_size window;
+    bool line_feed;
+    bool repeat;
+  };
+  const setup setups[] = {
+      {"plain", {25, 80}, false, false}, {"line feeds", {25, 80}, true, false},
+      {"repeats", {25, 80}, true, true}, {"taller and wider", {30, 100}, true, true},
+      {"smaller", {20, 60}, true, true},
+  };
+  for (const setup& c : setups) {
+    SCOPED_TRACE(c.name);
+    cells = cell_grid{};
+    start(c.window);
+    p.line_feed_moves_down = c.line_feed;
+    ASSERT_EQ(kz::presenter_use_repeat(p, c.repeat ? xterm_repeat : ""), c.repeat);
+    fake_terminal t(c.window.rows, c.window.columns);
+    std::uint32_t seed = 12345;
+    const auto random = [&](std::uint32_t n) {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 8) % n;
+    };
+    const std::uint8_t attributes[] = {0x1F, 0x70, 0x4E, 0x07};
+    const std::uint8_t glyphs[] = {' ', 'a', 0xB1, 0xCD, 0x1B, 'z'};
+    for (int step = 0; step < 300; ++step) {
+      // Runs of one cell (what repeats are for) and single cells, some put back to unknown.
+      const int changes = 1 + static_cast<int>(random(6));
+      for (int k = 0; k < changes; ++k) {
+        const int row = static_cast<int>(random(kz::screen_rows));
+        const int column = static_cast<int>(random(kz::screen_columns));
+        const int length = 1 + static_cast<int>(random(step % 7 == 0 ? 80 : 6));
+        const cell value = random(10) == 0 ? cell{}
+                                           : cell{glyphs[random(sizeof glyphs)],
+                                                  attributes[random(sizeof attributes)], true};
+        for (int x = column; x < std::min(column + length, kz::screen_columns); ++x) {
+          cells[static_cast<std::size_t>(row * kz::screen_columns + x)] = value;
+        }
+      }
+      frame.cursor_position = kz::screen_position{static_cast<int>(random(kz::screen_rows)),
+                                                  static_cast<int>(random(kz::screen_columns))};
+      frame.cursor_visible = random(3) == 0;
+      const std::string out = render();
+      t.feed(out);
+      ASSERT_FALSE(t.relied_on_wrap) << "step " << step;
+      ASSERT_EQ(t.scrolled, 0) << "step " << step;
+      ASSERT_TRUE(t.stray_controls.empty()) << "step " << step;
+      for (int row = 0; row < kz::screen_rows; ++row) {
+        const int window_row = row + c.window.rows - kz::screen_rows;
+        for (int column = 0; column < std::min(kz::screen_columns, c.window.columns); ++column) {
+          const cell& want = cells[static_cast<std::size_t>(row * kz::screen_columns + column)];
+          if (window_row < 0 || !want.known) {
+            continue;
+          }
+          const shown_cell& got = t.at(window_row, column);
+          ASSERT_EQ(got.ch,
+                    kz::cp437_to_unicode(want.ch) == 0 ? U' ' : kz::cp437_to_unicode(want.ch))
+              << "step " << step << " at " << row << "," << column;
+          ASSERT_EQ(got.bg, 40 + ansi_of_pc[(want.attr >> 4) & 7])
+              << "step " << step << " at " << row << "," << column;
+        }
+      }
+      if (frame.cursor_visible) {
+        const kz::screen_position want = kz::screen_to_window(frame.cursor_position, c.window);
+        ASSERT_EQ(t.row, std::clamp(want.row, 0, c.window.rows - 1)) << "step " << step;
+        ASSERT_EQ(t.column, std::clamp(want.column, 0, c.window.columns - 1)) << "step " << step;
+      }
+    }
+  }
+}
+
+TEST_F(PresenterFrames, RepeatSendsRunsOfOneGlyphShort) {
+  start({25, 80});
+  ASSERT_TRUE(kz::presenter_use_repeat(p, xterm_repeat));
+  draw(4, 0, std::string(80, '\xB1'), 0x1F);
+  draw(5, 0, "ab");
+  fake_terminal t(25, 80);
+  const std::string out = render();
+  t.feed(out);
+  EXPECT_EQ(t.row_text(4), std::u32string(80, U'▒'));
+  EXPECT_NE(out.find("▒\x1b[79b"), std::string::npos);
+  // Short runs and runs the terminal mostly shows already go out as they are.
+  draw(5, 0, "xx");
+  draw(4, 11, "\xB1", 0x70);
+  const std::string next = render();
+  EXPECT_EQ(next.find('b'), std::string::npos) << next;
+  t.feed(next);
+  EXPECT_EQ(t.row_text(5, 0, 3), U"xx.");
+  EXPECT_EQ(t.at(4, 11).bg, 47);
+}
+
+TEST(Presenter, RepeatCapabilityFormsItCanExpand) {
+  struct form {
+    const char* name;
+    std::string_view capability;
+    bool usable;
+  };
+  const form forms[] = {
+      {"xterm", xterm_repeat, true},
+      {"the glyph as a number", "%p1%d\x1b[%p2%db", false},
+      {"none", "", false},
+      {"no glyph", "\x1b[%p2%db", false},
+      {"glyph twice", "%p1%c%p1%c\x1b[%p2%db", false},
+      {"a conditional", "%?%p2%t%p1%c\x1b[%p2%db%;", false},
+      {"a control byte", "%p1%c\r\x1b[%p2%db", false},
+      {"cut short", "%p1%c\x1b[%p2%{1", false},
+      {"an unknown parameter", "%p1%c\x1b[%p3%db", false},
+  };
+  for (const form& f : forms) {
+    presenter_state p;
+    kz::presenter_reset(p, {25, 80}, true);
+    EXPECT_EQ(kz::presenter_use_repeat(p, f.capability), f.usable) << f.name;
+  }
+}
+
+TEST_F(PresenterFrames, KnownColoursChangeOnlyWhatDiffers) {
+  start({25, 80});
+  draw(0, 0, "a", 0x1F);
+  draw(0, 1, "b", 0x17);
+  draw(0, 2, "c", 0x47);
+  draw(0, 3, "d", 0x70);
+  const std::string out = render();
+  // The first colour after the start is sent whole, as the terminal's state is not known.
+  EXPECT_EQ(out.substr(0, out.find('a')), "\x1b[1H\x1b[0;97;44m");
+  EXPECT_NE(out.find("a\x1b[37mb\x1b[41mc\x1b[30;47md"), std::string::npos) << out;
+  fake_terminal t(25, 80);
+  t.feed(out);
+  EXPECT_EQ(t.at(0, 3).fg, 30);
+  EXPECT_EQ(t.at(0, 3).bg, 47);
+}
+
+// A clock ticking while the cursor is hidden: only the digit that changed, from where the last
+// digit left the cursor, and the cursor only goes where the frame wants it once it matters.
+TEST_F(PresenterFrames, HiddenCursorIsNotMovedBackAfterEachUpdate) {
+  start({25, 80});
+  p.line_feed_moves_down = true;
+  frame.cursor_visible = false;
+  frame.cursor_position = kz::screen_position{24, 78};
+  draw(24, 64, "9:00:00 AM", 0x1F);
+  fake_terminal t(25, 80);
+  t.feed(render());
+  draw(24, 70, "1", 0x1F);
+  const std::string first_tick = render();
+  t.feed(first_tick);
+  EXPECT_EQ(first_tick, "\x1b[4D1");
+  draw(24, 70, "2", 0x1F);
+  EXPECT_EQ(render(), "\b2");
+  draw(24, 69, "10", 0x1F);
+  EXPECT_EQ(render(), "\b\b10");
+  // Nothing changed: nothing sent, not even a move.
+  EXPECT_EQ(render(), "");
+  t.feed("\b\b10");
+  // Giving the terminal back puts the cursor where the frame wants it, then shows it.
+  const std::string end(kz::presenter_teardown(p));
+  t.feed(end);
+  EXPECT_EQ(t.row, 24);
+  EXPECT_EQ(t.column, 78);
+  EXPECT_TRUE(t.cursor_visible);
+}
+
+TEST_F(PresenterFrames, SettlingMovesAHiddenCursorOnlyWhenItIsElsewhere) {
+  start({25, 80});
+  frame.cursor_visible = false;
+  frame.cursor_position = kz::screen_position{10, 0};
+  draw(3, 5, "x");
+  fake_terminal t(25, 80);
+  t.feed(render());
+  t.feed(kz::presenter_settle_cursor(p));
+  EXPECT_EQ(t.row, 10);
+  EXPECT_EQ(t.column, 0);
+  EXPECT_EQ(kz::presenter_settle_cursor(p), "");
+  // After something else moved the cursor there is no place to go back to.
+  draw(3, 6, "y");
+  render();
+  kz::presenter_forget_cursor(p);
+  EXPECT_EQ(kz::presenter_settle_cursor(p), "");
+}
+
+TEST_F(PresenterFrames, LineFeedsMoveDownOnlyWhenTheTerminalDoesNoOutputProcessing) {
+  for (const bool line_feed : {false, true}) {
+    SCOPED_TRACE(line_feed ? "raw output" : "output processing");
+    cells = cell_grid{};
+    start({25, 80});
+    p.line_feed_moves_down = line_feed;
+    draw(8, 32, "  A. Editor      ", 0x1F);
+    draw(9, 32, "  B. Paint Shop  ", 0x1F);
+    frame.cursor_visible = false;
+    render();
+    draw(8, 32, "  A. Editor      ", 0x71);
+    const std::string bar = render();
+    draw(9, 32, "  B. Paint Shop  ", 0x71);
+    const std::string out = render();
+    EXPECT_EQ(out.find('\n') != std::string::npos, line_feed) << out;
+    fake_terminal t(25, 80);
+    t.feed(bar);
+    t.feed(out);
+    EXPECT_EQ(t.row_text(9, 32, 17), U"  B. Paint Shop  ");
+  }
 }
 
 }  // namespace

@@ -38,10 +38,16 @@ TEST(TtyCursor, FollowsTeletypeOutput) {
   }
 }
 
-TEST(TtyCursor, UnknownControlsGiveUp) {
-  for (const char* bytes : {"\x1b[2J", "a\x01", "\x7f"}) {
-    EXPECT_FALSE(follow_output(tty_cursor{{0, 0}, false}, bytes, 25, 80).has_value()) << bytes;
+TEST(TtyCursor, OtherControlCodesAreGlyphsOfOneColumn) {
+  // Standard output shows them on the terminal as glyphs, so each takes one cell.
+  for (const char* bytes : {"\x1b[2J", "a\x01\x02X", "\x7f\x1b]0"}) {
+    const auto after = follow_output(tty_cursor{{0, 0}, false}, bytes, 25, 80);
+    ASSERT_TRUE(after.has_value()) << bytes;
+    EXPECT_EQ(after->at.column, 4) << bytes;
   }
+}
+
+TEST(TtyCursor, TabWhileAWrapIsPendingGivesUp) {
   EXPECT_FALSE(follow_output(tty_cursor{{0, 79}, true}, "\t", 25, 80).has_value());
 }
 

@@ -164,12 +164,14 @@ std::uint16_t alt_key(char c) {
   return 0;
 }
 
-// Longest sequence waited for; anything longer is no key.
-constexpr std::size_t longest_sequence = 32;
+constexpr char bel = 0x07;
+// The 8-bit string terminator; in a UTF-8 stream the byte is part of a character instead.
+constexpr unsigned char st_8bit = 0x9C;
 
 bool is_parameter(char c) { return c >= 0x30 && c <= 0x3F; }
 bool is_intermediate(char c) { return c >= 0x20 && c <= 0x2F; }
 bool is_final(char c) { return c >= 0x40 && c <= 0x7E; }
+bool is_csi_body(char c) { return is_parameter(c) || is_intermediate(c); }
 
 bool all_digits(std::string_view s) {
   for (const char c : s) {
@@ -181,19 +183,39 @@ bool all_digits(std::string_view s) {
 }
 
 key_decode make_key(std::uint16_t code, std::size_t length) {
-  return key_decode{key_answer::key, code, length, 0, 0};
+  key_decode d;
+  d.answer = key_answer::key;
+  d.key_code = code;
+  d.length = length;
+  return d;
 }
 
-key_decode make_drop(std::size_t length) { return key_decode{key_answer::drop, 0, length, 0, 0}; }
+key_decode make_drop(std::size_t length, key_sequence continues = key_sequence::none) {
+  key_decode d;
+  d.answer = key_answer::drop;
+  d.length = length;
+  d.continues = continues;
+  return d;
+}
 
-key_decode need_more() { return key_decode{}; }
+// Waiting for the rest: of a sequence (the long delay), or of a lone ESC or a character.
+key_decode need_more(bool in_sequence) {
+  key_decode d;
+  d.in_sequence = in_sequence;
+  return d;
+}
 
-// What a sequence cut short by the end of the buffer means.
-key_decode cut_short(std::string_view bytes, const key_decoder_options& options) {
-  if (options.delay_passed || bytes.size() >= longest_sequence) {
-    return make_drop(bytes.size());
+// A sequence of the kind that the end of the buffer cut short: dropped once the delay has
+// passed, dropped as far as it came (the rest to follow) once it is too long to keep, awaited
+// otherwise.
+key_decode cut_short(std::size_t length, key_sequence kind, const key_decoder_options& options) {
+  if (options.delay_passed) {
+    return make_drop(length);
   }
-  return need_more();
+  if (length > longest_kept_sequence) {
+    return make_drop(length, kind);
+  }
+  return need_more(true);
 }
 
 key_decode known_or_drop(std::string_view after_esc, std::size_t length) {
@@ -214,19 +236,49 @@ int small_number(std::string_view digits) {
   return value;
 }
 
-// ESC [ ...: xterm-style CSI keys, the Linux console's ESC [ [ keys, the cursor report.
+// Bytes of one coordinate of a mouse report at the start of the bytes: one, or a whole UTF-8
+// character when the terminal encodes large coordinates so (xterm's mode 1005); 0 while cut.
+std::size_t mouse_coordinate(std::string_view bytes, const key_decoder_options& options) {
+  if (!options.utf8 || static_cast<unsigned char>(bytes[0]) < 0xC2) {
+    return 1;
+  }
+  const utf8_sequence s = decode_utf8_sequence(bytes);
+  if (s.status == utf8_status::incomplete) {
+    return 0;
+  }
+  return s.status == utf8_status::complete ? s.length : 1;
+}
+
+// ESC [ M and three bytes: an X10 mouse report (button, column, row), no key.
+key_decode decode_x10_mouse(std::string_view bytes, const key_decoder_options& options) {
+  std::size_t at = 3;
+  for (int coordinate = 0; coordinate < 3; ++coordinate) {
+    const std::size_t length = at < bytes.size() ? mouse_coordinate(bytes.substr(at), options) : 0;
+    if (length == 0) {
+      return options.delay_passed ? make_drop(bytes.size()) : need_more(true);
+    }
+    at += length;
+  }
+  return make_drop(at);
+}
+
+// ESC [ ...: xterm-style CSI keys, the Linux console's ESC [ [ keys, the cursor report; other
+// sequences are dropped through their final byte.
 key_decode decode_csi(std::string_view bytes, const key_decoder_options& options) {
   if (bytes.size() < 3) {
-    return cut_short(bytes, options);
+    return cut_short(bytes.size(), key_sequence::csi, options);
   }
   if (bytes[2] == '[') {
     if (bytes.size() < 4) {
-      return cut_short(bytes, options);
+      return cut_short(bytes.size(), key_sequence::csi, options);
     }
     if (!is_final(bytes[3])) {
       return make_drop(3);
     }
     return known_or_drop(bytes.substr(1, 3), 4);
+  }
+  if (bytes[2] == 'M') {
+    return decode_x10_mouse(bytes, options);
   }
   std::size_t i = 2;
   while (i < bytes.size() && is_parameter(bytes[i])) {
@@ -242,7 +294,7 @@ key_decode decode_csi(std::string_view bytes, const key_decoder_options& options
     }
   }
   if (i >= bytes.size()) {
-    return cut_short(bytes, options);
+    return cut_short(bytes.size(), key_sequence::csi, options);
   }
   const char final_byte = bytes[i];
   if (!rxvt_shift && !is_final(final_byte)) {
@@ -262,8 +314,11 @@ key_decode decode_csi(std::string_view bytes, const key_decoder_options& options
     return make_drop(length);
   }
   if (final_byte == 'R' && options.expecting_cursor_report && !first.empty() && !rest.empty()) {
-    return key_decode{key_answer::cursor_report, 0, length, small_number(first),
-                      small_number(rest)};
+    key_decode report = make_key(0, length);
+    report.answer = key_answer::cursor_report;
+    report.report_row = small_number(first);
+    report.report_column = small_number(rest);
+    return report;
   }
   std::string plain = "[";
   if (final_byte == '~' || final_byte == '$' || final_byte == '^' || final_byte == '@') {
@@ -289,20 +344,80 @@ key_decode decode_ss3(std::string_view bytes, const key_decoder_options& options
     if (options.delay_passed) {
       return make_key(alt_key('O'), 2);
     }
-    return need_more();
+    return need_more(true);
   }
   std::size_t i = 2;
   while (i < bytes.size() && is_parameter(bytes[i])) {
     ++i;
   }
   if (i >= bytes.size()) {
-    return cut_short(bytes, options);
+    return cut_short(bytes.size(), key_sequence::csi, options);
   }
   if (!is_final(bytes[i])) {
     return make_drop(i);
   }
+  // The modifier is one number from 2 to 16; anything else is no key.
+  const std::string_view modifier = bytes.substr(2, i - 2);
+  if (modifier.size() > 2 || !all_digits(modifier)) {
+    return make_drop(i + 1);
+  }
   const char plain[] = {'O', bytes[i]};
   return known_or_drop(std::string_view(plain, 2), i + 1);
+}
+
+// The rest of a control sequence after a dropped part: through its final byte.
+key_decode skip_csi(std::string_view bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size() && is_csi_body(bytes[i])) {
+    ++i;
+  }
+  if (i == bytes.size()) {
+    return make_drop(i, key_sequence::csi);
+  }
+  // A final byte ends the sequence; a stray byte ends it too and is decoded afresh.
+  return make_drop(is_final(bytes[i]) ? i + 1 : i);
+}
+
+// A control string from the byte at start: through BEL or ST (ESC \, or 0x9C outside UTF-8).
+// An ESC that begins anything else breaks the string off and starts afresh.
+key_decode skip_string(std::string_view bytes, std::size_t start,
+                       const key_decoder_options& options) {
+  for (std::size_t i = start; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c == bel || (!options.utf8 && static_cast<unsigned char>(c) == st_8bit)) {
+      return make_drop(i + 1);
+    }
+    if (c == esc) {
+      if (i + 1 == bytes.size()) {
+        break;
+      }
+      return make_drop(bytes[i + 1] == '\\' ? i + 2 : i);
+    }
+  }
+  if (options.delay_passed) {
+    return make_drop(bytes.size());
+  }
+  // An ESC at the end may be the first half of ST: it stays for the next bytes.
+  const std::size_t whole = bytes.back() == esc ? bytes.size() - 1 : bytes.size();
+  if (whole > longest_kept_sequence || (options.inside == key_sequence::string && whole > 0)) {
+    return make_drop(whole, key_sequence::string);
+  }
+  return need_more(true);
+}
+
+// ESC X (SOS) is also Alt+X; it begins a string only when more bytes follow at once.
+bool starts_string(std::string_view bytes) {
+  switch (bytes[1]) {
+    case ']':  // OSC: colour and title answers
+    case 'P':  // DCS: capability and status answers
+    case '_':  // APC
+    case '^':  // PM
+      return true;
+    case 'X':  // SOS
+      return bytes.size() > 2;
+    default:
+      return false;
+  }
 }
 
 key_decode decode_plain(std::string_view bytes, const key_decoder_options& options) {
@@ -319,26 +434,25 @@ key_decode decode_plain(std::string_view bytes, const key_decoder_options& optio
   }
   const utf8_sequence s = decode_utf8_sequence(bytes);
   if (s.status == utf8_status::complete) {
-    return make_key(unicode_to_cp437(s.code_point), s.length);
+    const std::uint8_t code = unicode_to_cp437(s.code_point);
+    // A glyph of a control code ("←" is ESC's, "♪" CR's) is a character, not that control key;
+    // the PC keyboard has no key that types it.
+    if (code < 0x20 || code == 0x7F) {
+      return make_drop(s.length);
+    }
+    return make_key(code, s.length);
   }
   if (s.status == utf8_status::incomplete && !options.delay_passed) {
-    return need_more();
+    return need_more(false);
   }
   // Not UTF-8 after all: the byte is kept as it is.
   return make_key(b, 1);
 }
 
-}  // namespace
-
-key_decode decode_key(std::string_view bytes, const key_decoder_options& options) {
-  if (bytes.empty()) {
-    return need_more();
-  }
-  if (bytes[0] != esc) {
-    return decode_plain(bytes, options);
-  }
+// A sequence at the start of the bytes after ESC, by the built-in rules.
+key_decode decode_escape(std::string_view bytes, const key_decoder_options& options) {
   if (bytes.size() == 1) {
-    return options.delay_passed ? make_key(esc_key, 1) : need_more();
+    return options.delay_passed ? make_key(esc_key, 1) : need_more(false);
   }
   const char second = bytes[1];
   if (second == '[') {
@@ -351,6 +465,18 @@ key_decode decode_key(std::string_view bytes, const key_decoder_options& options
     // Esc twice in quick succession: the first is a key, the second starts afresh.
     return make_key(esc_key, 1);
   }
+  if (starts_string(bytes)) {
+    const key_decode d = skip_string(bytes, 2, options);
+    if (d.answer == key_answer::drop && d.length == 2 && second == 'P') {
+      // Nothing followed ESC P in time: it was Alt+P.
+      return make_key(alt_key('P'), 2);
+    }
+    return d;
+  }
+  if (bytes.size() == 2 && second == 'X' && !options.delay_passed) {
+    // ESC X may still begin a string.
+    return need_more(false);
+  }
   if (const std::uint16_t code = lookup(bytes.substr(1, 1))) {
     return make_key(code, 2);
   }
@@ -361,11 +487,54 @@ key_decode decode_key(std::string_view bytes, const key_decoder_options& options
     // Alt with a non-ASCII character: no PC key, dropped with the whole character.
     const utf8_sequence s = decode_utf8_sequence(bytes.substr(1));
     if (s.status == utf8_status::incomplete && !options.delay_passed) {
-      return need_more();
+      return need_more(false);
     }
     return make_drop(s.status == utf8_status::complete ? 1 + s.length : 2);
   }
   return make_drop(2);
+}
+
+// The key of the TERM entry whose string is the sequence, or 0.
+std::uint16_t terminal_key(std::string_view sequence, const key_decoder_options& options) {
+  for (const terminfo_key& key : options.terminal_keys) {
+    if (key.sequence == sequence) {
+      return key.key_code;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+key_decode decode_key(std::string_view bytes, const key_decoder_options& options) {
+  if (bytes.empty()) {
+    return need_more(false);
+  }
+  if (options.inside != key_sequence::none) {
+    const key_decode d =
+        options.inside == key_sequence::csi ? skip_csi(bytes) : skip_string(bytes, 0, options);
+    if (d.length > 0) {
+      return d;
+    }
+    // The sequence ended right where these bytes begin: they start afresh.
+    key_decoder_options fresh = options;
+    fresh.inside = key_sequence::none;
+    return decode_key(bytes, fresh);
+  }
+  if (bytes[0] != esc) {
+    return decode_plain(bytes, options);
+  }
+  key_decode d = decode_escape(bytes, options);
+  // The entry's strings are whole sequences by the same grammar; one it names is its key, even
+  // where the built-in table says otherwise (st sends ESC [ 4 h for Insert).
+  if ((d.answer == key_answer::key ||
+       (d.answer == key_answer::drop && d.continues == key_sequence::none)) &&
+      d.length >= 2) {
+    if (const std::uint16_t code = terminal_key(bytes.substr(0, d.length), options)) {
+      return make_key(code, d.length);
+    }
+  }
+  return d;
 }
 
 }  // namespace kz

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/utsname.h>
 #include <termios.h>
@@ -38,6 +39,9 @@ namespace {
 constexpr std::int64_t ns_per_ms = 1'000'000;
 // A lone ESC is the Esc key when no further byte follows within this time.
 constexpr std::int64_t escape_delay_ns = 30 * ns_per_ms;
+// Once a sequence has begun (ESC [, ESC O, a string), its rest may come this late and still
+// belong to it: a sequence split by a slow link is not cut into Esc and letters.
+constexpr std::int64_t sequence_delay_ns = 200 * ns_per_ms;
 // How long the terminal has to answer a cursor-position query.
 constexpr std::int64_t cursor_report_limit_ns = 100 * ns_per_ms;
 constexpr std::uint16_t esc_key = 27;
@@ -48,33 +52,85 @@ constexpr unsigned timer_clock_hz = 1193180;
 constexpr std::string_view query_cursor_position = "\x1b[6n";  // DSR 6: answered with CPR
 constexpr std::string_view bell_byte = "\a";
 constexpr std::string_view emergency_reset = "\x1b[0m\x1b[?25h";  // colours, cursor shown
+constexpr std::string_view cancel_sequence = "\x18";              // CAN: ends a cut sequence
 
-// Signals that end the process, after the terminal is given back.
-constexpr std::array<int, 4> ending_signals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-// Signals acted on in the wait loops.
-constexpr std::array<int, 7> handled_signals = {SIGINT,  SIGTERM,  SIGHUP, SIGQUIT,
-                                                SIGTSTP, SIGWINCH, SIGCONT};
+// Signals whose default action ends the process: the terminal is given back first, then the
+// process ends by the same signal (the real-time signals are added at run time). Faults are
+// apart, below; SIGPIPE is ignored.
+constexpr int ending_signals[] = {
+    SIGINT,    SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+    SIGVTALRM, SIGPROF, SIGSYS, SIGTRAP, SIGXCPU, SIGXFSZ,
+#if defined(SIGPWR)
+    SIGPWR,
+#endif
+#if defined(SIGSTKFLT)
+    SIGSTKFLT,
+#endif
+#if defined(SIGPOLL)
+    SIGPOLL,
+#endif
+#if defined(SIGEMT)
+    SIGEMT,
+#endif
+};
 // Faults: the main flow never gets back to a wait, so the handler itself gives the terminal
 // back (tcsetattr and write are safe in a handler) before the default action ends the process.
 constexpr std::array<int, 5> fault_signals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
-// The self-pipe: handlers write the signal number, the wait loops read it.
+#if defined(NSIG)
+constexpr int signal_slots = NSIG;
+#else
+constexpr int signal_slots = 65;
+#endif
+
+// Without a wake-up pipe (no descriptor left for it) the waits look at the flags at least this
+// often: a signal that comes just before poll starts would otherwise wait for the next event.
+constexpr int flag_poll_ms = 100;
+
+// What the handlers record: one flag per signal, and one for "some flag is set". The main flow
+// acts on them in its waits and in its write loop.
+volatile sig_atomic_t signal_pending[signal_slots];
+volatile sig_atomic_t any_signal_pending = 0;
+// The self-pipe: a handler writes a byte to wake the poll of a wait; the byte means only "look
+// at the flags". It may be missing (no descriptors): the flags alone then serve.
 int signal_pipe[2] = {-1, -1};
+volatile sig_atomic_t signal_wake_fd = -1;
 // What a fault handler needs; written by the main flow before the handlers are installed.
 int fault_tty_fd = -1;
 struct termios saved_modes;
 volatile sig_atomic_t fault_restore_modes = 0;
 
-struct sigaction previous_handled[handled_signals.size()];
-struct sigaction previous_fault[fault_signals.size()];
+struct sigaction previous_action[signal_slots];
+bool handler_installed[signal_slots] = {};
 struct sigaction previous_pipe;
 bool handlers_installed = false;
 
+bool valid_signal(int signal_number) { return signal_number > 0 && signal_number < signal_slots; }
+
+bool is_ending_signal(int signal_number) {
+  if (std::find(std::begin(ending_signals), std::end(ending_signals), signal_number) !=
+      std::end(ending_signals)) {
+    return true;
+  }
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+  return signal_number >= SIGRTMIN && signal_number <= SIGRTMAX;
+#else
+  return false;
+#endif
+}
+
 void on_signal(int signal_number) {
   const int saved_errno = errno;
-  const auto byte = static_cast<unsigned char>(signal_number);
-  // A full pipe already holds a wake-up; losing this byte loses nothing the loop would miss.
-  [[maybe_unused]] const ssize_t written = write(signal_pipe[1], &byte, 1);
+  if (valid_signal(signal_number)) {
+    signal_pending[signal_number] = 1;
+  }
+  any_signal_pending = 1;
+  const int fd = signal_wake_fd;
+  if (fd >= 0) {
+    const unsigned char byte = 1;
+    // A full pipe already holds a wake-up; losing this byte loses nothing.
+    [[maybe_unused]] const ssize_t written = write(fd, &byte, 1);
+  }
   errno = saved_errno;
 }
 
@@ -98,25 +154,64 @@ void set_flags(int fd, int flags) {
   fcntl(fd, F_SETFD, FD_CLOEXEC);
 }
 
+// Installs the handler unless the signal was ignored when the program started: a caller that
+// ignores a signal (a script's trap '' INT, nohup) keeps it ignored, as every tool does.
+void install_unless_ignored(int signal_number, const struct sigaction& action) {
+  if (!valid_signal(signal_number) || handler_installed[signal_number]) {
+    return;
+  }
+  struct sigaction now {};
+  if (sigaction(signal_number, nullptr, &now) != 0) {
+    return;
+  }
+  if ((now.sa_flags & SA_SIGINFO) == 0 && now.sa_handler == SIG_IGN) {
+    return;
+  }
+  if (sigaction(signal_number, &action, &previous_action[signal_number]) == 0) {
+    handler_installed[signal_number] = true;
+  }
+}
+
+void install_always(int signal_number, const struct sigaction& action) {
+  if (sigaction(signal_number, &action, &previous_action[signal_number]) == 0) {
+    handler_installed[signal_number] = true;
+  }
+}
+
 void install_handlers() {
+  // Made after the terminal is opened: with few descriptors left the terminal matters more, and
+  // the flags work without the pipe.
   if (pipe(signal_pipe) == 0) {
     set_flags(signal_pipe[0], O_NONBLOCK);
     set_flags(signal_pipe[1], O_NONBLOCK);
+    signal_wake_fd = signal_pipe[1];
+  } else {
+    signal_pipe[0] = signal_pipe[1] = -1;
   }
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
-  // No SA_RESTART: a blocking write returns EINTR so that its loop can act on the signal.
+  // No SA_RESTART: a blocking write or poll returns EINTR so that its loop can act on the
+  // signal.
   action.sa_flags = 0;
   action.sa_handler = on_signal;
-  for (std::size_t i = 0; i < handled_signals.size(); ++i) {
-    sigaction(handled_signals[i], &action, &previous_handled[i]);
+  for (const int signal_number : ending_signals) {
+    install_unless_ignored(signal_number, action);
   }
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+    install_unless_ignored(signal_number, action);
+  }
+#endif
+  install_unless_ignored(SIGTSTP, action);
+  // Their default is no action, so an ignored one asks for nothing different from us.
+  install_always(SIGWINCH, action);
+  install_always(SIGCONT, action);
   struct sigaction fault {};
   sigemptyset(&fault.sa_mask);
   fault.sa_flags = SA_RESETHAND | SA_NODEFER;
   fault.sa_handler = on_fault;
-  for (std::size_t i = 0; i < fault_signals.size(); ++i) {
-    sigaction(fault_signals[i], &fault, &previous_fault[i]);
+  for (const int signal_number : fault_signals) {
+    install_always(signal_number, fault);
   }
   // A closed reader of standard output is a failed write, not the end of the run: the
   // errorlevel still reaches the script.
@@ -131,18 +226,55 @@ void remove_handlers() {
   if (!handlers_installed) {
     return;
   }
-  for (std::size_t i = 0; i < handled_signals.size(); ++i) {
-    sigaction(handled_signals[i], &previous_handled[i], nullptr);
-  }
-  for (std::size_t i = 0; i < fault_signals.size(); ++i) {
-    sigaction(fault_signals[i], &previous_fault[i], nullptr);
+  for (int signal_number = 1; signal_number < signal_slots; ++signal_number) {
+    if (handler_installed[signal_number]) {
+      sigaction(signal_number, &previous_action[signal_number], nullptr);
+      handler_installed[signal_number] = false;
+    }
   }
   sigaction(SIGPIPE, &previous_pipe, nullptr);
   handlers_installed = false;
+  signal_wake_fd = -1;
   for (int& fd : signal_pipe) {
     if (fd >= 0) {
       close(fd);
       fd = -1;
+    }
+  }
+}
+
+// Takes a recorded signal off its flag; true when it was set.
+bool take_signal(int signal_number) {
+  if (!valid_signal(signal_number) || signal_pending[signal_number] == 0) {
+    return false;
+  }
+  signal_pending[signal_number] = 0;
+  return true;
+}
+
+// The first recorded signal that ends the process, or 0.
+int pending_ending_signal() {
+  for (int signal_number = 1; signal_number < signal_slots; ++signal_number) {
+    if (signal_pending[signal_number] != 0 && is_ending_signal(signal_number)) {
+      return signal_number;
+    }
+  }
+  return 0;
+}
+
+// Empties the wake-up pipe; the flags say what happened.
+void drain_signal_pipe() {
+  if (signal_pipe[0] < 0) {
+    return;
+  }
+  std::array<unsigned char, 64> bytes{};
+  for (;;) {
+    const ssize_t n = read(signal_pipe[0], bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      return;
     }
   }
 }
@@ -166,33 +298,26 @@ int poll_timeout(std::optional<std::int64_t> until_ns, std::int64_t now_ns) {
   return static_cast<int>(std::min<std::int64_t>(ms, INT_MAX));
 }
 
-// Writes all of the bytes; false when the descriptor fails for good. on_interrupt runs when a
-// signal breaks off the write.
-template <typename F>
-bool write_all(int fd, std::string_view bytes, F on_interrupt) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-      continue;
-    }
-    if (n < 0 && errno == EINTR) {
-      on_interrupt();
-      continue;
-    }
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // Someone made the descriptor non-blocking; wait until it takes more.
-      struct pollfd p {
-        fd, POLLOUT, 0
-      };
-      if (poll(&p, 1, -1) < 0 && errno == EINTR) {
-        on_interrupt();
-      }
-      continue;
-    }
-    return false;
+// poll on the descriptors and the wake-up pipe. Without the pipe the wait is cut to
+// flag_poll_ms, so that a recorded signal is seen soon; a signal that comes during the poll
+// breaks it off with EINTR either way. The pipe's own readiness is not reported back: after
+// every wait the caller looks at the flags.
+int poll_with_signals(struct pollfd* fds, nfds_t count, int timeout_ms) {
+  std::array<struct pollfd, 4> all{};
+  nfds_t used = 0;
+  for (; used < count && used + 1 < all.size(); ++used) {
+    all[used] = fds[used];
   }
-  return true;
+  if (signal_pipe[0] >= 0) {
+    all[used++] = pollfd{signal_pipe[0], POLLIN, 0};
+  } else if (timeout_ms < 0 || timeout_ms > flag_poll_ms) {
+    timeout_ms = flag_poll_ms;
+  }
+  const int ready = poll(all.data(), used, timeout_ms);
+  for (nfds_t i = 0; i < count && i < used; ++i) {
+    fds[i].revents = all[i].revents;
+  }
+  return ready;
 }
 
 void append_move(std::string& out, screen_position window_at) {
@@ -222,6 +347,7 @@ posix_platform::posix_platform() {
   terminfo_ = terminfo_read(getenv("TERM"));
   tzset();
   stdout_is_terminal_ = isatty(STDOUT_FILENO) == 1;
+  stderr_is_terminal_ = isatty(STDERR_FILENO) == 1;
 
   tty_fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (tty_fd_ >= 0 && tcgetattr(tty_fd_, &saved_modes) != 0) {
@@ -231,8 +357,19 @@ posix_platform::posix_platform() {
   fault_tty_fd = tty_fd_;
   install_handlers();
   if (tty_fd_ >= 0) {
+    // Our own open of the terminal, so the flag is ours alone: a terminal that does not read
+    // (flow control, a stalled link) makes a write wait in poll, where signals are seen, never
+    // inside write().
+    set_flags(tty_fd_, O_NONBLOCK);
     enter_raw_mode();
     key_fd_ = tty_fd_;
+    // Standard output on the same terminal is written through that descriptor, for the same
+    // reason (standard output's own flags belong to the caller too).
+    struct stat tty_status {};
+    struct stat stdout_status {};
+    stdout_on_tty_ = stdout_is_terminal_ && fstat(tty_fd_, &tty_status) == 0 &&
+                     fstat(STDOUT_FILENO, &stdout_status) == 0 && S_ISCHR(stdout_status.st_mode) &&
+                     tty_status.st_rdev == stdout_status.st_rdev;
 #if defined(__linux__)
     // Only a Linux virtual console answers the keyboard-type query; it also has the tone.
     char keyboard_type = 0;
@@ -243,6 +380,8 @@ posix_platform::posix_platform() {
   }
   read_window_size();
   presenter_reset(presenter_, window_, utf8_);
+  presenter_.line_feed_moves_down = raw_;
+  presenter_use_repeat(presenter_, terminfo_.repeat_last_character);
   last_frame_.cells = &last_cells_;
 }
 
@@ -285,7 +424,11 @@ void posix_platform::restore_terminal() {
   write_tty(reset);
   if (raw_) {
     fault_restore_modes = 0;
-    tcsetattr(tty_fd_, TCSADRAIN, &saved_modes);
+    // Ending by a signal, the modes come back at once: waiting for the output to drain could
+    // wait for ever on a terminal that does not read.
+    while (tcsetattr(tty_fd_, ending_ ? TCSANOW : TCSADRAIN, &saved_modes) != 0 && errno == EINTR) {
+      act_on_ending_signal();
+    }
     raw_ = false;
   }
 }
@@ -299,59 +442,108 @@ void posix_platform::read_window_size() {
   }
 }
 
+bool posix_platform::write_all(int fd, std::string_view bytes) {
+  const std::size_t length = bytes.size();
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      continue;
+    }
+    const bool interrupted = n < 0 && errno == EINTR;
+    const bool full = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    if (!interrupted && !full) {
+      // The descriptor failed for good (a terminal that hung up, a closed file).
+      return false;
+    }
+    if (ending_) {
+      // On the way out nothing waits: what the terminal does not take now is dropped.
+      if (full) {
+        tty_cut_ = tty_cut_ || (fd == tty_fd_ && bytes.size() < length);
+        return false;
+      }
+      continue;
+    }
+    if (full) {
+      struct pollfd p {
+        fd, POLLOUT, 0
+      };
+      poll_with_signals(&p, 1, -1);
+    }
+    // A partly written frame may end inside an escape sequence; the way out must know.
+    tty_cut_ = fd == tty_fd_ && bytes.size() < length;
+    act_on_ending_signal();
+  }
+  if (fd == tty_fd_) {
+    tty_cut_ = false;
+  }
+  return true;
+}
+
 void posix_platform::write_tty(std::string_view bytes) {
   if (tty_fd_ >= 0 && !bytes.empty()) {
-    // A signal during a terminal write is acted on at the next wait, never in mid-frame.
-    write_all(tty_fd_, bytes, [] {});
+    // Only an ending signal is acted on in mid-write; the others wait for the next key wait, so
+    // a frame is never broken off by a redraw or a suspension.
+    write_all(tty_fd_, bytes);
+  }
+}
+
+void posix_platform::act_on_ending_signal() {
+  drain_signal_pipe();
+  if (ending_) {
+    return;
+  }
+  if (const int signal_number = pending_ending_signal()) {
+    end_by_signal(signal_number);
   }
 }
 
 void posix_platform::handle_signals() {
-  if (signal_pipe[0] < 0) {
+  drain_signal_pipe();
+  if (any_signal_pending == 0) {
     return;
   }
-  std::array<unsigned char, 64> bytes{};
-  for (;;) {
-    const ssize_t n = read(signal_pipe[0], bytes.data(), bytes.size());
-    if (n <= 0) {
-      if (n < 0 && errno == EINTR) {
-        continue;
-      }
-      return;
-    }
-    for (ssize_t i = 0; i < n; ++i) {
-      const int signal_number = bytes[static_cast<std::size_t>(i)];
-      if (std::find(ending_signals.begin(), ending_signals.end(), signal_number) !=
-          ending_signals.end()) {
-        end_by_signal(signal_number);
-      }
-      if (signal_number == SIGTSTP) {
-        suspend();
-      } else if (signal_number == SIGCONT) {
-        resume();
-      } else if (signal_number == SIGWINCH) {
-        const window_size before = window_;
-        read_window_size();
-        if (window_ != before) {
-          cursor_cache_.reset();
-          presenter_resize(presenter_, window_);
-          redraw();
-        }
-      }
+  // Cleared before the flags are read: a signal that comes meanwhile sets it again.
+  any_signal_pending = 0;
+  act_on_ending_signal();
+  if (take_signal(SIGTSTP)) {
+    suspend();
+    // We only come back here once continued: the shell had the terminal meanwhile.
+    take_signal(SIGCONT);
+    resume();
+  }
+  if (take_signal(SIGCONT)) {
+    resume();
+  }
+  if (take_signal(SIGWINCH)) {
+    const window_size before = window_;
+    read_window_size();
+    if (window_ != before) {
+      cursor_cache_.reset();
+      presenter_resize(presenter_, window_);
+      redraw();
     }
   }
 }
 
 void posix_platform::end_by_signal(int signal_number) {
+  ending_ = true;
+  std::string out;
+  if (tty_cut_) {
+    // CAN ends an escape sequence that a cut frame left open, so the reset below is read as
+    // itself.
+    out += cancel_sequence;
+  }
   if (presented_ && last_frame_.direct_mode && tty_fd_ >= 0) {
     // As at a normal end: the shell's prompt starts on the bottom line.
-    std::string move;
-    append_move(move, screen_position{window_.rows - 1, 0});
-    write_tty(move);
+    append_move(out, screen_position{window_.rows - 1, 0});
+    presenter_forget_cursor(presenter_);
   }
+  write_tty(out);
   restore_terminal();
   remove_handlers();
-  std::fflush(nullptr);
+  // Like the signal's own default action, this leaves other modules' stdio buffers unflushed:
+  // flushing could block on a terminal that does not read.
   struct sigaction default_action {};
   sigemptyset(&default_action.sa_mask);
   default_action.sa_handler = SIG_DFL;
@@ -370,6 +562,7 @@ void posix_platform::suspend() {
     std::string move;
     append_move(move, screen_position{window_.rows - 1, 0});
     write_tty(move);
+    presenter_forget_cursor(presenter_);
   }
   restore_terminal();
   // Stops here; SIGCONT's byte in the pipe brings resume() once the shell continues us.
@@ -382,6 +575,7 @@ void posix_platform::resume() {
   }
   // The shell had the terminal meanwhile: its modes, colours, cursor and content are unknown.
   enter_raw_mode();
+  presenter_.line_feed_moves_down = raw_;
   read_window_size();
   cursor_cache_.reset();
   presenter_resize(presenter_, window_);
@@ -403,10 +597,12 @@ void posix_platform::redraw() {
   }
 }
 
-bool posix_platform::has_terminal() { return tty_fd_ >= 0; }
+// A terminal that cannot place the cursor (TERM=dumb, an entry without cup) is no screen: its
+// keys are still read, but nothing is drawn on it and direct output goes to standard output.
+bool posix_platform::has_terminal() { return tty_fd_ >= 0 && terminfo_.cursor_addressing; }
 
 void posix_platform::present(const screen_frame& frame) {
-  if (tty_fd_ < 0 || frame.cells == nullptr) {
+  if (!has_terminal() || frame.cells == nullptr) {
     return;
   }
   last_cells_ = *frame.cells;
@@ -414,25 +610,29 @@ void posix_platform::present(const screen_frame& frame) {
   last_frame_.cells = &last_cells_;
   presented_ = true;
   write_tty(presenter_render(presenter_, frame));
-  if (frame.direct_mode && presenter_.cursor_at) {
-    cursor_cache_ = window_to_screen(*presenter_.cursor_at, window_);
+  if (frame.direct_mode && presenter_.cursor_target) {
+    cursor_cache_ = window_to_screen(*presenter_.cursor_target, window_);
     cursor_wrap_pending_ = false;
   }
 }
 
 std::optional<screen_position> posix_platform::query_cursor() {
-  if (tty_fd_ < 0 || reports_unanswered_) {
+  // A terminal that cannot place the cursor is not asked where it is either.
+  if (!has_terminal() || reports_unanswered_) {
     return std::nullopt;
   }
+  write_tty(presenter_settle_cursor(presenter_));
   write_tty(query_cursor_position);
   ++reports_expected_;
   const std::int64_t limit = monotonic_ns() + cursor_report_limit_ns;
   for (;;) {
     // Keys typed meanwhile stay in the buffer for read_key; only the report is taken out.
     std::size_t at = 0;
+    key_sequence inside = key_sequence_;
     while (at < key_bytes_.size()) {
-      const key_decode d = decode_key(std::string_view(key_bytes_).substr(at),
-                                      key_decoder_options{false, utf8_, true});
+      const key_decode d =
+          decode_key(std::string_view(key_bytes_).substr(at),
+                     key_decoder_options{false, utf8_, true, inside, terminfo_.keys});
       if (d.answer == key_answer::need_more) {
         break;
       }
@@ -447,6 +647,7 @@ std::optional<screen_position> posix_platform::query_cursor() {
         found.column = std::max(found.column, 0);
         return found;
       }
+      inside = d.answer == key_answer::drop ? d.continues : key_sequence::none;
       at += d.length;
     }
     if (monotonic_ns() >= limit) {
@@ -485,7 +686,7 @@ std::optional<screen_position> posix_platform::terminal_cursor() {
 }
 
 void posix_platform::move_terminal_cursor(screen_position at) {
-  if (tty_fd_ < 0) {
+  if (!has_terminal()) {
     return;
   }
   screen_position window_at = screen_to_window(at, window_);
@@ -502,8 +703,20 @@ void posix_platform::move_terminal_cursor(screen_position at) {
 void posix_platform::bell() { write_tty(bell_byte); }
 
 void posix_platform::write_stdout(std::string_view bytes) {
-  const std::string encoded = encode_for_stdout(bytes, utf8_);
-  write_all(STDOUT_FILENO, encoded, [this] { handle_signals(); });
+  // On a terminal no text sends a control sequence of its own.
+  const std::string encoded =
+      stdout_is_terminal_ ? encode_for_terminal(bytes, utf8_) : encode_for_stdout(bytes, utf8_);
+  if (stdout_is_terminal_) {
+    // The text goes where the program put the cursor, also when it was hidden and left behind.
+    write_tty(presenter_settle_cursor(presenter_));
+    if (!cursor_cache_ && has_terminal()) {
+      // The text is followed from a known start: a report after it could not tell whether the
+      // terminal holds a wrap in the last column.
+      cursor_cache_ = query_cursor();
+      cursor_wrap_pending_ = false;
+    }
+  }
+  write_all(stdout_on_tty_ ? tty_fd_ : STDOUT_FILENO, encoded);
   if (stdout_is_terminal_) {
     presenter_forget_cursor(presenter_);
     // Follow the cursor through the text where it can be told; ask the terminal otherwise.
@@ -524,17 +737,25 @@ void posix_platform::write_stdout(std::string_view bytes) {
 }
 
 void posix_platform::write_stderr(std::string_view message) {
-  write_all(STDERR_FILENO, encode_for_stdout(message, utf8_), [this] { handle_signals(); });
+  const std::string encoded =
+      stderr_is_terminal_ ? encode_for_terminal(message, utf8_) : encode_for_stdout(message, utf8_);
+  write_all(STDERR_FILENO, encoded);
 }
 
-std::optional<std::uint16_t> posix_platform::take_buffered_key(bool delay_passed) {
+std::optional<std::uint16_t> posix_platform::take_buffered_key(bool flush) {
   while (!key_bytes_.empty()) {
-    const key_decoder_options options{delay_passed || key_input_ended_, utf8_,
-                                      reports_expected_ > 0};
-    const key_decode d = decode_key(key_bytes_, options);
+    key_decoder_options options{flush || key_input_ended_, utf8_, reports_expected_ > 0,
+                                key_sequence_, terminfo_.keys};
+    key_decode d = decode_key(key_bytes_, options);
     if (d.answer == key_answer::need_more) {
-      return std::nullopt;
+      key_wait_ns_ = d.in_sequence ? sequence_delay_ns : escape_delay_ns;
+      if (monotonic_ns() - last_key_byte_ns_ < key_wait_ns_) {
+        return std::nullopt;
+      }
+      options.delay_passed = true;
+      d = decode_key(key_bytes_, options);
     }
+    key_sequence_ = d.answer == key_answer::drop ? d.continues : key_sequence::none;
     key_bytes_.erase(0, d.length);
     if (d.answer == key_answer::key) {
       // Lines piped in end in a line feed where a terminal's Enter sends a carriage return.
@@ -552,66 +773,65 @@ std::optional<std::uint16_t> posix_platform::take_buffered_key(bool delay_passed
 }
 
 bool posix_platform::wait_for_input(std::optional<std::int64_t> until_ns) {
-  std::array<struct pollfd, 2> fds{};
-  nfds_t count = 0;
-  if (signal_pipe[0] >= 0) {
-    fds[count++] = pollfd{signal_pipe[0], POLLIN, 0};
-  }
+  struct pollfd keys {
+    key_fd_, POLLIN, 0
+  };
   // At the end of the input its descriptor is no longer watched: it would be ready forever.
-  const bool watch_keys = !key_input_ended_;
-  if (watch_keys) {
-    fds[count++] = pollfd{key_fd_, POLLIN, 0};
+  const nfds_t count = key_input_ended_ ? 0 : 1;
+  const int ready = poll_with_signals(&keys, count, poll_timeout(until_ns, monotonic_ns()));
+  if (ready < 0 && errno == EINTR) {
+    // A signal broke off the wait: its flag says which.
+    handle_signals();
+    return true;
   }
-  const int ready = poll(fds.data(), count, poll_timeout(until_ns, monotonic_ns()));
   if (ready <= 0) {
     return false;
   }
-  bool happened = false;
-  for (nfds_t i = 0; i < count; ++i) {
-    if (fds[i].revents == 0) {
-      continue;
-    }
-    happened = true;
-    if (fds[i].fd == signal_pipe[0]) {
-      handle_signals();
-      continue;
-    }
-    if ((fds[i].revents & POLLNVAL) != 0) {
-      key_input_ended_ = true;
-      continue;
-    }
-    std::array<char, 256> bytes{};
-    const ssize_t n = read(key_fd_, bytes.data(), bytes.size());
-    if (n > 0) {
-      key_bytes_.append(bytes.data(), static_cast<std::size_t>(n));
-      last_key_byte_ns_ = monotonic_ns();
-    } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
-      // End of a pipe, or a terminal that hung up (EIO).
-      key_input_ended_ = true;
-    }
+  handle_signals();
+  if (count == 0 || keys.revents == 0) {
+    return true;
   }
-  return happened;
+  if ((keys.revents & POLLNVAL) != 0) {
+    key_input_ended_ = true;
+    return true;
+  }
+  std::array<char, 256> bytes{};
+  const ssize_t n = read(key_fd_, bytes.data(), bytes.size());
+  if (n > 0) {
+    const std::int64_t now = monotonic_ns();
+    if (now - last_key_byte_ns_ >= sequence_delay_ns) {
+      // A sequence left unfinished that long is over; these bytes start afresh.
+      key_sequence_ = key_sequence::none;
+    }
+    key_bytes_.append(bytes.data(), static_cast<std::size_t>(n));
+    last_key_byte_ns_ = now;
+  } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+    // End of a pipe, or a terminal that went away (EOF, EIO, a hang-up).
+    key_input_ended_ = true;
+  }
+  return true;
 }
 
 std::optional<std::uint16_t> posix_platform::read_key(std::optional<std::int64_t> deadline_ns) {
   for (;;) {
     handle_signals();
-    const std::int64_t now = monotonic_ns();
-    if (auto code = take_buffered_key(now - last_key_byte_ns_ >= escape_delay_ns)) {
+    if (auto code = take_buffered_key(false)) {
       return code;
     }
-    if (key_input_ended_ && key_bytes_.empty() && !deadline_ns) {
+    // Piped keys that ran out end only a wait without limit; a terminal that went away ends
+    // every wait, timed or not, as Esc does, so nothing waits on a dead terminal for ever.
+    if (key_input_ended_ && key_bytes_.empty() && (!deadline_ns || tty_fd_ >= 0)) {
       return esc_key;
     }
     std::optional<std::int64_t> until = deadline_ns;
     if (!key_bytes_.empty()) {
-      // A cut sequence waits for its rest only as long as the escape delay.
-      const std::int64_t delay_end = last_key_byte_ns_ + escape_delay_ns;
+      // A cut sequence waits for its rest only as long as its delay.
+      const std::int64_t delay_end = last_key_byte_ns_ + key_wait_ns_;
       until = until ? std::min(*until, delay_end) : delay_end;
     }
     const bool happened = wait_for_input(until);
     if (!happened && deadline_ns && monotonic_ns() >= *deadline_ns) {
-      return take_buffered_key(monotonic_ns() - last_key_byte_ns_ >= escape_delay_ns);
+      return take_buffered_key(false);
     }
   }
 }
@@ -671,11 +891,7 @@ void posix_platform::sleep_until(std::int64_t deadline_ns) {
     if (now >= deadline_ns) {
       return;
     }
-    // Without a signal pipe, poll on nothing is a plain sleep.
-    struct pollfd p {
-      signal_pipe[0], POLLIN, 0
-    };
-    poll(&p, signal_pipe[0] >= 0 ? 1 : 0, poll_timeout(deadline_ns, now));
+    poll_with_signals(nullptr, 0, poll_timeout(deadline_ns, now));
   }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/platform.hpp"
+#include "platform/posix/key_decoder.hpp"
 #include "platform/posix/presenter.hpp"
 #include "platform/posix/terminfo.hpp"
 
@@ -58,17 +59,23 @@ class posix_platform final : public platform {
   void read_window_size();
   // Acts on the signals recorded by the handlers.
   void handle_signals();
+  // Ends the process when a signal that ends it was recorded; the others stay recorded.
+  void act_on_ending_signal();
   [[noreturn]] void end_by_signal(int signal_number);
   void suspend();
   void resume();
   void redraw();
-  // Takes the next key out of the byte buffer; cursor reports and non-keys are removed.
-  std::optional<std::uint16_t> take_buffered_key(bool delay_passed);
+  // Takes the next key out of the byte buffer; cursor reports and non-keys are removed. A cut
+  // sequence waits for its delay, unless flush says that nothing more will come.
+  std::optional<std::uint16_t> take_buffered_key(bool flush);
   // Blocks until key bytes, a signal or the deadline; false when nothing came.
   bool wait_for_input(std::optional<std::int64_t> until_ns);
   // Asks the terminal where its cursor is; nullopt without an answer in time.
   std::optional<screen_position> query_cursor();
   void write_tty(std::string_view bytes);
+  // Writes all of the bytes, acting on an ending signal while the descriptor does not take
+  // them; false when it fails for good, or (on the way out) when it would have to wait.
+  bool write_all(int fd, std::string_view bytes);
 
   bool utf8_ = false;
   // The TERM entry's facts, read once at start.
@@ -76,11 +83,22 @@ class posix_platform final : public platform {
   int tty_fd_ = -1;
   bool raw_ = false;
   bool stdout_is_terminal_ = false;
+  bool stderr_is_terminal_ = false;
+  // Standard output is the terminal itself: its text goes through tty_fd_.
+  bool stdout_on_tty_ = false;
+  // On the way out after a signal: writes never wait.
+  bool ending_ = false;
+  // A terminal write stopped partway, perhaps inside an escape sequence.
+  bool tty_cut_ = false;
   bool linux_console_ = false;
   int key_fd_ = 0;
   bool key_input_ended_ = false;
   std::string key_bytes_;
   std::int64_t last_key_byte_ns_ = 0;
+  // How long the cut sequence at the buffer's start waits for its rest.
+  std::int64_t key_wait_ns_ = 0;
+  // What the next key bytes continue, after a sequence too long to keep was dropped in part.
+  key_sequence key_sequence_ = key_sequence::none;
   int reports_expected_ = 0;
   bool reports_unanswered_ = false;
   std::optional<screen_position> cursor_cache_;

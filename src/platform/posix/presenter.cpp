@@ -27,8 +27,26 @@ constexpr std::string_view restore_cursor =
     "8";                                               // DECRC
 constexpr std::string_view show_cursor = "\x1b[?25h";  // DECTCEM on
 constexpr std::string_view hide_cursor = "\x1b[?25l";  // DECTCEM off
+// One-byte moves: carriage return to column 1, backspace one column left, line feed one row
+// down (only while the terminal does no output processing; never on the bottom row, where it
+// scrolls).
+constexpr char carriage_return = '\r';
+constexpr char backspace = '\b';
+constexpr char line_feed = '\n';
 
 constexpr std::size_t reserved_bytes = 64 * 1024;
+// A repeat is written for runs of at least this many cells (one repeated cell would be 0, which
+// terminals read as 1).
+constexpr int shortest_repeat = 2;
+
+int decimal_digits(int value) {
+  int digits = 1;
+  while (value >= 10) {
+    value /= 10;
+    ++digits;
+  }
+  return digits;
+}
 
 void append_number(std::string& out, int value) {
   std::array<char, 12> digits{};
@@ -36,28 +54,186 @@ void append_number(std::string& out, int value) {
   out.append(digits.data(), result.ptr);
 }
 
-// CUP to a 0-based window position.
+// CSI with one count and its final byte; a count of 1 is left out (the default).
+void append_csi(std::string& out, int count, char final_byte) {
+  out += "\x1b[";
+  if (count != 1) {
+    append_number(out, count);
+  }
+  out += final_byte;
+}
+
+std::size_t csi_length(int count) {
+  return 3 + (count != 1 ? static_cast<std::size_t>(decimal_digits(count)) : 0);
+}
+
+// CUP to a 0-based window position; column 1 is left out.
 void append_move(std::string& out, int row, int column) {
   out += "\x1b[";
   append_number(out, row + 1);
-  out += ';';
-  append_number(out, column + 1);
+  if (column != 0) {
+    out += ';';
+    append_number(out, column + 1);
+  }
   out += 'H';
 }
 
+void append_colour_codes(std::string& out, int fg, int bg, bool with_fg, bool with_bg) {
+  if (with_fg) {
+    append_number(out, fg);
+  }
+  if (with_fg && with_bg) {
+    out += ';';
+  }
+  if (with_bg) {
+    append_number(out, bg);
+  }
+}
+
+int foreground_code(std::uint8_t attribute) {
+  return ((attribute & 0x08) != 0 ? 90 : 30) + ansi_of_pc[attribute & 0x07];
+}
+
+int background_code(std::uint8_t attribute) { return 40 + ansi_of_pc[(attribute >> 4) & 0x07]; }
+
 void append_sgr(std::string& out, std::uint8_t attribute) {
-  const int fg = ((attribute & 0x08) != 0 ? 90 : 30) + ansi_of_pc[attribute & 0x07];
-  const int bg = 40 + ansi_of_pc[(attribute >> 4) & 0x07];
   out += "\x1b[0;";
-  append_number(out, fg);
-  out += ';';
-  append_number(out, bg);
+  append_colour_codes(out, foreground_code(attribute), background_code(attribute), true, true);
   out += 'm';
+}
+
+// From a colour state the presenter set itself only what differs is sent: the colours are the
+// terminal's only rendition then, so nothing else needs resetting.
+void append_sgr_change(std::string& out, int from, std::uint8_t to) {
+  if (from == sgr_unknown) {
+    append_sgr(out, to);
+    return;
+  }
+  const int fg = foreground_code(to);
+  const int bg = background_code(to);
+  const bool from_default = from == sgr_default;
+  const auto before = static_cast<std::uint8_t>(from);
+  const bool with_fg = from_default || foreground_code(before) != fg;
+  const bool with_bg = from_default || background_code(before) != bg;
+  out += "\x1b[";
+  append_colour_codes(out, fg, bg, with_fg, with_bg);
+  out += 'm';
+}
+
+// A small reader of terminfo parameter strings, enough for the repeat capability: literal
+// bytes, %p1 (the glyph) and %p2 (the count), %{n}, %+, %-, %c, %d and %%. Anything else, a
+// glyph used as a number or a non-printing %c fails, and the capability is left unused.
+bool expand_repeat(std::string& out, std::string_view capability, std::string_view glyph,
+                   int count) {
+  struct value {
+    bool is_glyph = false;
+    int number = 0;
+  };
+  std::array<value, 8> stack{};
+  std::size_t depth = 0;
+  int glyphs_written = 0;
+  const auto pop = [&](value& v) {
+    if (depth == 0) {
+      return false;
+    }
+    v = stack[--depth];
+    return true;
+  };
+  const auto push = [&](value v) {
+    if (depth == stack.size()) {
+      return false;
+    }
+    stack[depth++] = v;
+    return true;
+  };
+  for (std::size_t i = 0; i < capability.size(); ++i) {
+    const char c = capability[i];
+    if (c != '%') {
+      const auto b = static_cast<unsigned char>(c);
+      // ESC and the sequence's own bytes only; a capability never gets to send other controls.
+      if (b < 0x20 && b != 0x1B) {
+        return false;
+      }
+      out += c;
+      continue;
+    }
+    if (++i >= capability.size()) {
+      return false;
+    }
+    const char op = capability[i];
+    value a;
+    value b;
+    switch (op) {
+      case '%':
+        out += '%';
+        break;
+      case 'p':
+        if (++i >= capability.size()) {
+          return false;
+        }
+        if (capability[i] == '1') {
+          if (!push(value{true, 0})) {
+            return false;
+          }
+        } else if (capability[i] == '2') {
+          if (!push(value{false, count})) {
+            return false;
+          }
+        } else {
+          return false;
+        }
+        break;
+      case '{': {
+        int n = 0;
+        std::size_t j = i + 1;
+        while (j < capability.size() && capability[j] >= '0' && capability[j] <= '9' &&
+               n < 100000) {
+          n = n * 10 + (capability[j] - '0');
+          ++j;
+        }
+        if (j == i + 1 || j >= capability.size() || capability[j] != '}' ||
+            !push(value{false, n})) {
+          return false;
+        }
+        i = j;
+        break;
+      }
+      case '+':
+      case '-':
+        if (!pop(b) || !pop(a) || a.is_glyph || b.is_glyph) {
+          return false;
+        }
+        push(value{false, op == '+' ? a.number + b.number : a.number - b.number});
+        break;
+      case 'c':
+        if (!pop(a)) {
+          return false;
+        }
+        if (a.is_glyph) {
+          out += glyph;
+          ++glyphs_written;
+        } else if (a.number >= 0x20 && a.number < 0x7F) {
+          out += static_cast<char>(a.number);
+        } else {
+          return false;
+        }
+        break;
+      case 'd':
+        if (!pop(a) || a.is_glyph || a.number < 0) {
+          return false;
+        }
+        append_number(out, a.number);
+        break;
+      default:
+        return false;
+    }
+  }
+  return glyphs_written == 1;
 }
 
 void use_attribute(presenter_state& p, std::uint8_t attribute) {
   if (p.sgr != attribute) {
-    append_sgr(p.out, attribute);
+    append_sgr_change(p.out, p.sgr, attribute);
     p.sgr = attribute;
     p.colours_changed = true;
   }
@@ -97,6 +273,7 @@ void forget_cells(presenter_state& p) {
   p.shown.fill(cell{});
   p.sgr = sgr_unknown;
   p.cursor_at.reset();
+  p.cursor_target.reset();
   if (p.full_screen) {
     p.clear_on_redraw = true;
   }
@@ -126,6 +303,75 @@ void clear_terminal(presenter_state& p, std::uint8_t attribute) {
   p.full_screen_attribute = attribute;
 }
 
+// The vertical part of a relative move, from row to row.
+void append_vertical(std::string& out, const presenter_state& p, int from, int to) {
+  if (to > from) {
+    const int n = to - from;
+    if (p.line_feed_moves_down && static_cast<std::size_t>(n) < csi_length(n)) {
+      out.append(static_cast<std::size_t>(n), line_feed);
+    } else {
+      append_csi(out, n, 'B');
+    }
+  } else if (to < from) {
+    append_csi(out, from - to, 'A');
+  }
+}
+
+// The horizontal part of a relative move, within a row.
+void append_horizontal(std::string& out, int from, int to) {
+  if (to > from) {
+    append_csi(out, to - from, 'C');
+  } else if (to < from) {
+    const int n = from - to;
+    if (static_cast<std::size_t>(n) < csi_length(n)) {
+      out.append(static_cast<std::size_t>(n), backspace);
+    } else {
+      append_csi(out, n, 'D');
+    }
+  }
+}
+
+// The shortest bytes that move the cursor to a window position: an absolute move, or from a
+// known position a relative one, with or without a carriage return first. Empty when the cursor
+// is there already.
+std::string cheapest_move(const presenter_state& p, screen_position to) {
+  std::string best;
+  if (p.cursor_at == to) {
+    return best;
+  }
+  append_move(best, to.row, to.column);
+  if (p.cursor_at) {
+    const screen_position from = *p.cursor_at;
+    std::string relative;
+    append_vertical(relative, p, from.row, to.row);
+    append_horizontal(relative, from.column, to.column);
+    if (relative.size() < best.size()) {
+      best.swap(relative);
+    }
+    if (to.column < from.column) {
+      std::string from_start(1, carriage_return);
+      append_vertical(from_start, p, from.row, to.row);
+      append_horizontal(from_start, 0, to.column);
+      if (from_start.size() < best.size()) {
+        best.swap(from_start);
+      }
+    }
+  }
+  return best;
+}
+
+void move_cursor(presenter_state& p, screen_position to) {
+  p.out += cheapest_move(p, to);
+  p.cursor_at = to;
+}
+
+// A hidden cursor that stands elsewhere goes where the frame wants it.
+void settle_cursor(presenter_state& p) {
+  if (p.cursor_target && p.cursor_at != p.cursor_target) {
+    move_cursor(p, *p.cursor_target);
+  }
+}
+
 }  // namespace
 
 void presenter_reset(presenter_state& p, window_size window, bool utf8) {
@@ -145,7 +391,20 @@ void presenter_forget(presenter_state& p) {
   p.cursor_visible.reset();
 }
 
-void presenter_forget_cursor(presenter_state& p) { p.cursor_at.reset(); }
+void presenter_forget_cursor(presenter_state& p) {
+  p.cursor_at.reset();
+  p.cursor_target.reset();
+}
+
+bool presenter_use_repeat(presenter_state& p, std::string_view capability) {
+  p.repeat_capability.clear();
+  std::string probe;
+  if (capability.empty() || !expand_repeat(probe, capability, "x", 5)) {
+    return false;
+  }
+  p.repeat_capability = std::string(capability);
+  return true;
+}
 
 std::string_view presenter_render(presenter_state& p, const screen_frame& frame) {
   p.out.clear();
@@ -161,6 +420,9 @@ std::string_view presenter_render(presenter_state& p, const screen_frame& frame)
     }
   };
   if (keep_cursor) {
+    // The text on standard output goes on where the last direct-mode frame left the cursor.
+    settle_cursor(p);
+    p.cursor_target.reset();
     p.sgr = sgr_unknown;
     p.cursor_at.reset();
   }
@@ -182,25 +444,46 @@ std::string_view presenter_render(presenter_state& p, const screen_frame& frame)
   if (frame.cells != nullptr) {
     const cell_grid& cells = *frame.cells;
     const int columns = visible_columns(w);
-    bool at_known = p.cursor_at.has_value();
-    screen_position at = p.cursor_at.value_or(screen_position{});
+    const bool can_repeat = !p.repeat_capability.empty();
+    std::string repeat;
     for (int row = first_visible_row(w); row < screen_rows; ++row) {
       const int window_row = row + w.rows - screen_rows;
+      const cell* want_row = &cells[static_cast<std::size_t>(row * screen_columns)];
+      cell* have_row = &p.shown[static_cast<std::size_t>(row * screen_columns)];
       for (int column = 0; column < columns; ++column) {
-        const cell& want = cells[row * screen_columns + column];
-        cell& have = p.shown[row * screen_columns + column];
+        const cell& want = want_row[column];
+        cell& have = have_row[column];
         if (want.known ? (have.known && have.ch == want.ch && have.attr == want.attr)
                        : !have.known) {
           continue;
         }
         begin_output();
-        if (!at_known || at.row != window_row || at.column != column) {
-          append_move(p.out, window_row, column);
-        }
+        move_cursor(p, screen_position{window_row, column});
+        int drawn = 1;
         if (want.known) {
           use_attribute(p, want.attr);
-          p.out += cp437_glyph(want.ch, p.utf8);
-          have = want;
+          const std::string_view glyph = cp437_glyph(want.ch, p.utf8);
+          if (can_repeat) {
+            // The run of this same cell to its right, and how many of it the terminal lacks.
+            int run = 1;
+            int missing = 1;
+            while (column + run < columns && want_row[column + run] == want) {
+              const cell& shown = have_row[column + run];
+              missing += shown == want ? 0 : 1;
+              ++run;
+            }
+            repeat.clear();
+            if (run >= shortest_repeat && expand_repeat(repeat, p.repeat_capability, glyph, run) &&
+                repeat.size() < static_cast<std::size_t>(missing) * glyph.size()) {
+              p.out += repeat;
+              std::fill(have_row + column, have_row + column + run, want);
+              drawn = run;
+            }
+          }
+          if (drawn == 1) {
+            p.out += glyph;
+            have = want;
+          }
         } else {
           // A cell that went back to never drawn (a restored area): blank, as the terminal
           // was before the program drew there.
@@ -208,12 +491,15 @@ std::string_view presenter_render(presenter_state& p, const screen_frame& frame)
           p.out += ' ';
           have = cell{};
         }
+        column += drawn - 1;
         // In the last column the terminal waits to wrap; only an explicit move is safe next.
-        at_known = column + 1 < w.columns;
-        at = screen_position{window_row, column + 1};
+        if (column + 1 < w.columns) {
+          p.cursor_at = screen_position{window_row, column + 1};
+        } else {
+          p.cursor_at.reset();
+        }
       }
     }
-    p.cursor_at = at_known ? std::optional<screen_position>(at) : std::nullopt;
   }
 
   if (keep_cursor) {
@@ -226,9 +512,10 @@ std::string_view presenter_render(presenter_state& p, const screen_frame& frame)
     screen_position target = screen_to_window(frame.cursor_position, w);
     target.row = std::clamp(target.row, 0, w.rows - 1);
     target.column = std::clamp(target.column, 0, w.columns - 1);
-    if (p.cursor_at != target) {
-      append_move(p.out, target.row, target.column);
-      p.cursor_at = target;
+    p.cursor_target = target;
+    // A hidden cursor is left where the drawing ended: moving it would change nothing seen.
+    if (frame.cursor_visible) {
+      settle_cursor(p);
     }
   }
   if (frame.cursor_visible && p.cursor_visible != true) {
@@ -238,8 +525,15 @@ std::string_view presenter_render(presenter_state& p, const screen_frame& frame)
   return p.out;
 }
 
+std::string_view presenter_settle_cursor(presenter_state& p) {
+  p.out.clear();
+  settle_cursor(p);
+  return p.out;
+}
+
 std::string_view presenter_teardown(presenter_state& p) {
   p.out.clear();
+  settle_cursor(p);
   if (p.colours_changed && p.sgr != sgr_default) {
     p.out += sgr_reset;
     p.sgr = sgr_default;

@@ -1,7 +1,8 @@
 // Turns the cell buffer into terminal bytes: only the cells that changed since the terminal was
 // last brought up to date, colours only when the attribute changes, cursor moves only across
-// gaps, all into one buffer. Pure: it writes nothing itself and knows the terminal only through
-// its own record of what was sent.
+// gaps and in their shortest form, runs of one glyph through the terminal's repeat sequence
+// where it has one, all into one buffer. Pure: it writes nothing itself and knows the terminal
+// only through its own record of what was sent.
 #pragma once
 
 #include <cstdint>
@@ -34,8 +35,17 @@ struct presenter_state {
   // A colour was sent: SGR 0 is due when the terminal is given back.
   bool colours_changed = false;
   std::optional<bool> cursor_visible;
-  // Where the presenter last put the cursor, in window coordinates (0-based), when known.
+  // Where the terminal's cursor stands, in window coordinates (0-based), when known.
   std::optional<screen_position> cursor_at;
+  // Where the frame wants the cursor (direct mode), in window coordinates. A hidden cursor is
+  // not moved there until it is shown, text follows it, or the terminal is given back.
+  std::optional<screen_position> cursor_target;
+  // A line feed only moves the cursor down (the terminal's output processing is off), so it
+  // can serve as a one-byte move.
+  bool line_feed_moves_down = false;
+  // The terminal's repeat sequence, when it has one the presenter can expand (see
+  // presenter_use_repeat).
+  std::string repeat_capability;
   // A clear of the whole screen stands, with nothing scrolled since: after a resize the window is
   // cleared again before the cells are drawn.
   bool full_screen = false;
@@ -52,9 +62,15 @@ void presenter_resize(presenter_state& p, window_size window);
 void presenter_forget(presenter_state& p);
 // Something else moved the terminal's cursor (text on standard output).
 void presenter_forget_cursor(presenter_state& p);
+// Runs of one glyph go out through the terminal's repeat capability (terminfo rep, parameters
+// unexpanded), when its form is one the presenter can expand; false leaves it unused.
+bool presenter_use_repeat(presenter_state& p, std::string_view capability);
 // The bytes that bring the terminal up to date with the frame; valid until the next call.
 std::string_view presenter_render(presenter_state& p, const screen_frame& frame);
-// The bytes that give the terminal back as it was: default colours, cursor shown.
+// The bytes that put a hidden cursor where the last frame wants it, before text follows it.
+std::string_view presenter_settle_cursor(presenter_state& p);
+// The bytes that give the terminal back as it was: the cursor where the last frame wants it,
+// default colours, cursor shown.
 std::string_view presenter_teardown(presenter_state& p);
 // A screen position in window coordinates: the screen sits at the window's bottom-left.
 screen_position screen_to_window(screen_position at, window_size window);

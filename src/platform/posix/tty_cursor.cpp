@@ -1,5 +1,7 @@
-// Following the terminal's cursor through teletype output: printable bytes, CR, LF, tab, bell
-// and backspace. Anything else makes the position unknown, and the caller asks the terminal.
+// Following the terminal's cursor through teletype output: CR, LF, tab, bell and backspace act;
+// every other byte, control codes included, is one cell, since standard output on a terminal
+// shows those as glyphs. A tab or backspace while a wrap is pending makes the position unknown,
+// and the caller asks the terminal.
 #include "platform/posix/tty_cursor.hpp"
 
 #include <algorithm>
@@ -31,9 +33,6 @@ std::optional<tty_cursor> follow_output(tty_cursor c, std::string_view bytes, in
                                 : std::min((c.at.column / 8 + 1) * 8, columns - 1);
         break;
       default:
-        if (b < 0x20 || b == 0x7F) {
-          return std::nullopt;
-        }
         if (c.wrap_pending) {
           c.wrap_pending = false;
           c.at.column = 0;

@@ -1,0 +1,56 @@
+# What `cmake --install` puts under the prefix, and the Debian package CPack makes from it:
+# the program, its manual page, the README and the example scripts, and the bash completion.
+include(GNUInstallDirs)
+
+# The manual page carries the project's version.
+configure_file(${PROJECT_SOURCE_DIR}/doc/kzchoose.1.in ${PROJECT_BINARY_DIR}/doc/kzchoose.1 @ONLY)
+
+install(TARGETS kzchoose RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_BINARY_DIR}/doc/kzchoose.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
+        USE_SOURCE_PERMISSIONS FILES_MATCHING PATTERN "*.sh")
+install(FILES ${PROJECT_SOURCE_DIR}/doc/kzchoose.bash-completion
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME kzchoose)
+
+# The Debian package: `cpack -G DEB` in the build folder makes kzchoose_<version>_<arch>.deb.
+# Debian wants a copyright file and a changelog in the package's documentation folder; they are
+# made here and go into the package only, not into a plain install.
+set(KZ_PACKAGE_MAINTAINER "kzchoose authors <kzchoose@users.noreply.invalid>"
+    CACHE STRING "Maintainer named in the Debian package")
+set(kz_debian_docs ${PROJECT_BINARY_DIR}/debian-docs)
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE kz_license)
+file(WRITE ${kz_debian_docs}/copyright
+     "kzchoose ${PROJECT_VERSION}: ${PROJECT_DESCRIPTION}.\n\n"
+     "Copyright (c) 2026 the kzchoose authors, under the MIT (Expat) licence:\n\n"
+     "${kz_license}")
+file(WRITE ${kz_debian_docs}/changelog
+     "kzchoose (${PROJECT_VERSION}) unstable; urgency=medium\n\n"
+     "  * Release ${PROJECT_VERSION}.\n\n"
+     " -- ${KZ_PACKAGE_MAINTAINER}  Wed, 23 Dec 2026 12:00:00 +0000\n")
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian_docs.cmake)
+set(CPACK_KZ_DEBIAN_DOCS ${kz_debian_docs})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kzchoose)
+set(CPACK_PACKAGE_VENDOR "the kzchoose authors")
+set(CPACK_PACKAGE_CONTACT "${KZ_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+    GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The long description, one paragraph; CPack indents it under the summary.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "kzchoose talks to the user of a shell script and hands the answer back as its
+exit status. ASK puts a question on standard output and waits for one of a
+list of answer keys, with an optional default key and a time-out shown as a
+countdown. MENU paints a full-screen 80x25 menu with a frame, a clock, a
+screen saver and an information screen; the user moves a bar or presses an
+item's letter, and the item's number is the exit status.")
+include(CPack)

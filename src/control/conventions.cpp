@@ -1,0 +1,84 @@
+// --help and --version: fixed texts, chosen only by an argument list of exactly one of the two
+// words, so that "--HELP", "--helpme" or "--help x" stay the program's own words.
+#include "control/conventions.hpp"
+
+#include <string_view>
+
+#ifndef KZ_VERSION
+#error "KZ_VERSION comes from the project's version in CMake"
+#endif
+
+namespace kz {
+
+namespace {
+
+constexpr std::string_view version = "kzchoose " KZ_VERSION "\n";
+
+// Plain ASCII, at most 79 columns a line: it goes to pipes, pagers and terminals alike.
+constexpr std::string_view usage =
+    "Usage: kzchoose ASK question keys [option...]\n"
+    "       kzchoose MENU [item | T:title | NC | E:NAME | option]...\n"
+    "       kzchoose --help | --version\n"
+    "\n"
+    "ASK writes the question and waits for one of the answer keys (one character\n"
+    "each, letters in either case); the key's position in the list is the exit\n"
+    "status. Up to four option words follow the keys.\n"
+    "\n"
+    "MENU shows a full-screen menu of the items; the chosen item's number is the\n"
+    "exit status. Up, Down, PgUp, PgDn, Home and End move the bar; Enter or an\n"
+    "item's letter chooses; Esc leaves without a choice; F1 shows the information\n"
+    "screen. Directives:\n"
+    "  T:title      the title of the menu box\n"
+    "  NC           no full-screen frame (any word beginning with NC)\n"
+    "  E:NAME       the next item's text from the environment variable NAME\n"
+    "Any other word is an item.\n"
+    "\n"
+    "Option words, found anywhere inside a word, in any letter case:\n"
+    "  DEFAULT=key  ASK: the key taken on Enter and when the time runs out\n"
+    "               MENU: a number, checked to be 0-250, with no other effect\n"
+    "  TIMEOUT=n    ASK: seconds to wait, with a countdown (MENU: no effect)\n"
+    "  NOTIME       ASK: no countdown (MENU: no effect)\n"
+    "  DEBUG        shows \"DOS Errorlevel = n\" before the end\n"
+    "\n"
+    "Words are separated by blanks and commas; a word begun with a double quote\n"
+    "runs to the next double quote. Fewer than three characters of arguments\n"
+    "(kzchoose /?) show a short banner.\n"
+    "\n"
+    "Environment:\n"
+    "  KZP          menu box position, RRCC (row 0-16, column 0-79)\n"
+    "  KZSAV        screen-saver text; also a clock on the menu screen\n"
+    "  KZH          title of the menu screen\n"
+    "  KZCLR        MONO for the monochrome colours\n"
+    "  NO_COLOR     non-empty: the monochrome colours, unless KZCLR is set\n"
+    "  KZDR, KZID, WPUSER, LANUSER, PATH   shown on the information screen\n"
+    "  TERM         the terminal type; MENU needs one that can place the cursor\n"
+    "\n"
+    "Exit status:\n"
+    "  n            the answer key's position, or the chosen item's number\n"
+    "               (the shell sees it modulo 256)\n"
+    "  0            Esc, no answer, the banner, and every error\n"
+    "  128+n        ended by signal n, the terminal restored\n"
+    "\n"
+    "See kzchoose(1) for the whole reference.\n";
+
+}  // namespace
+
+std::string_view version_line() { return version; }
+
+std::string_view help_text() { return usage; }
+
+std::optional<std::string_view> convention_answer(std::span<const char* const> arguments) {
+  if (arguments.size() != 1 || arguments[0] == nullptr) {
+    return std::nullopt;
+  }
+  const std::string_view only = arguments[0];
+  if (only == "--help") {
+    return usage;
+  }
+  if (only == "--version") {
+    return version;
+  }
+  return std::nullopt;
+}
+
+}  // namespace kz

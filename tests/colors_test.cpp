@@ -1,0 +1,53 @@
+// Which scheme set_color takes from the environment: KZCLR first, NO_COLOR when KZCLR is not set.
+#include <gtest/gtest.h>
+
+#include "console/console.hpp"
+#include "program_run.hpp"
+#include "screen/colors.hpp"
+
+namespace {
+
+struct scheme_case {
+  const char* name;
+  const char* kzclr;     // nullptr: not set
+  const char* no_color;  // nullptr: not set
+  bool monochrome;
+};
+
+TEST(Colors, SchemeFromTheEnvironment) {
+  const scheme_case cases[] = {
+      {"nothing set", nullptr, nullptr, false},
+      {"MONO", "MONO", nullptr, true},
+      {"mono in any case, trailing blanks", "mOnO  ", nullptr, true},
+      {"MONOCHROME is no MONO", "MONOCHROME", nullptr, false},
+      {"a leading blank is no MONO", " MONO", nullptr, false},
+      {"NO_COLOR alone", nullptr, "1", true},
+      {"NO_COLOR of any text", nullptr, "no", true},
+      {"NO_COLOR empty is not set", nullptr, "", false},
+      {"KZCLR wins over NO_COLOR", "COLOR", "1", false},
+      {"KZCLR of blanks is set", "  ", "1", false},
+      {"KZCLR=MONO with NO_COLOR", "MONO", "1", true},
+      {"KZCLR empty counts as not set", "", "1", true},
+  };
+  for (const auto& c : cases) {
+    kz_test::fake_platform fake;
+    if (c.kzclr != nullptr) fake.set_env("KZCLR", c.kzclr);
+    if (c.no_color != nullptr) fake.set_env("NO_COLOR", c.no_color);
+    kz_test::start_program(fake);
+    kz::set_color("picklist");
+    const std::uint8_t current = c.monochrome ? 0x70 : 0x1F;
+    const std::uint8_t alternate = c.monochrome ? 0x0F : 0x71;
+    EXPECT_EQ(kz::console().current_attribute, current) << c.name;
+    EXPECT_EQ(kz::console().alternate_attribute, alternate) << c.name;
+  }
+}
+
+TEST(Colors, NoColorReachesTheBanner) {
+  kz_test::fake_platform fake;
+  fake.cursor = {0, 0};
+  fake.set_env("NO_COLOR", "1");
+  EXPECT_EQ(kz_test::run_program(fake, " /?"), 0);
+  EXPECT_EQ(fake.attr_at(1, 0), 0x0F);
+}
+
+}  // namespace

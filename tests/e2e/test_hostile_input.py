@@ -1,0 +1,120 @@
+"""Hostile input in a real terminal: texts that hold escape sequences, pasted glyphs of control
+codes, sequences that are no keys, sequences split by a slow link, and the TERM entry's keys."""
+
+import os
+import shlex
+import tempfile
+import time
+
+import harness
+from harness import TerminalTest, kz
+
+MENU = ("MENU", "One", "Two", "Three", "Four")
+PAUSE = object()  # a gap longer than the lone-Esc delay, shorter than a sequence's
+
+
+def send_bytes(term, data):
+    term.tmux("send-keys", "-t", "kz", "-H", *[f"{b:02x}" for b in data])
+
+
+def raw(text):
+    """A shell word holding the bytes of text exactly, escape codes included."""
+    return "$'" + "".join(f"\\x{b:02x}" for b in text) + "'"
+
+
+class HostileTexts(TerminalTest):
+    QUESTION = b"Delete \x1b]0;X\x07\x1b[2J? "
+
+    def test_question_with_escape_sequences_shows_their_glyphs(self):
+        cases = [
+            ("UTF-8", {}, "Delete ←]0;X←[2J? y"),
+            ("LANG=C with an 8-bit CSI", {"LANG": "C", "LC_ALL": "C"}, None),
+        ]
+        for name, env, shown in cases:
+            with self.subTest(name):
+                if shown is None:
+                    question = b"A\x9b2JB? "
+                    shown = "Ac2JB? y"
+                else:
+                    question = self.QUESTION
+                term = self.terminal(f"{kz('ASK')} {raw(question)} YN", env=env,
+                                     before="clear; echo MARK;")
+                term.wait_text(shown[:-1].rstrip())
+                term.keys("y")
+                self.assertEqual(term.exit_status(), 1)
+                rows = term.rows()
+                self.assertEqual(rows[0].rstrip(), "MARK", "the screen was not cleared")
+                # ASK starts a line of its own below the marker.
+                self.assertEqual(rows[2].rstrip(), shown)
+                title = term.tmux("display-message", "-p", "-t", "kz", "#{pane_title}").stdout
+                self.assertNotEqual(title.strip(), "X", "the window title was not set")
+
+    def test_countdown_follows_the_glyphs(self):
+        term = self.terminal(f"{kz('ASK')} {raw(self.QUESTION)} YN TIMEOUT=2 DEFAULT=N",
+                             before="clear; echo MARK;")
+        term.wait_text("Delete ←]0;X←[2J?  (2)")
+        self.assertEqual(term.exit_status(timeout=4), 2)
+        self.assertEqual(term.rows()[2].rstrip(), "Delete ←]0;X←[2J?  (1) N")
+
+    def test_question_into_a_file_is_kept_byte_for_byte(self):
+        out = os.path.join(tempfile.mkdtemp(prefix="kz_e2e_out_"), "out")
+        self.addCleanup(lambda: os.path.exists(out) and os.remove(out))
+        term = self.terminal(f"{kz('ASK')} {raw(self.QUESTION)} YN > {shlex.quote(out)}")
+        term.wait_for(lambda: os.path.exists(out) and os.path.getsize(out) > 0, what="the text")
+        term.keys("y")
+        self.assertEqual(term.exit_status(), 1)
+        with open(out, "rb") as f:
+            self.assertEqual(f.read(), b"\r\n" + self.QUESTION + b"y")
+
+    def test_fatal_error_without_terminal_shows_glyphs(self):
+        word = raw(b"\x1b[2Jbad")
+        term = self.terminal(f"setsid -w {kz()} {word} x < /dev/null",
+                             before="clear; echo MARK;")
+        self.assertEqual(term.exit_status(), 0)
+        rows = term.rows()
+        self.assertEqual(rows[0].rstrip(), "MARK", "the screen was not cleared")
+        self.assertIn("Unknown Command [←[2JBAD]", "".join(rows))
+
+
+class HostileKeys(TerminalTest):
+    def check_menu(self, parts, code, env=None):
+        term = self.terminal(kz(*MENU), env=env)
+        term.wait_text("A. One")
+        for part in parts:
+            if part is PAUSE:
+                time.sleep(0.08)
+            elif isinstance(part, bytes):
+                send_bytes(term, part)
+            else:
+                term.keys(part)
+        term.keys("Enter")
+        self.assertEqual(term.exit_status(), code)
+
+    def test_sequences_that_are_no_keys(self):
+        cases = [
+            ("pasted glyphs of ESC and CR", ["←♪".encode(), "Down"], 2),
+            ("a CSI with 300 digits ending in B", [b"\x1b[" + b"1" * 300 + b"B"], 1),
+            ("a CSI split after ESC [", [b"\x1b[", PAUSE, b"F"], 4),
+            ("an OSC colour answer", [b"\x1b]11;rgb:0000/0000/0000\x1b\\"], 1),
+            ("an OSC answer ended by BEL", [b"\x1b]11;rgb:bbbb/bbbb/bbbb\x07"], 1),
+            ("a DCS capability answer", [b"\x1bP1+r6b637531\x1b\\"], 1),
+            ("an X10 mouse report", [b"\x1b[M BB"], 1),
+        ]
+        for name, parts, code in cases:
+            with self.subTest(name):
+                self.check_menu(parts, code)
+
+    def test_keys_of_the_term_entry(self):
+        cases = [
+            # rxvt-unicode: End, then the keypad's upper-left key, which its entry names Home.
+            ("rxvt-unicode", [b"\x1b[8~", b"\x1bOw"], 1),
+            # st: End and Up in its forms.
+            ("st-256color", [b"\x1b[4~", b"\x1bOA"], 3),
+        ]
+        for term_type, parts, code in cases:
+            with self.subTest(term_type):
+                self.check_menu(parts, code, env={"TERM": term_type})
+
+
+if __name__ == "__main__":
+    harness.main()

@@ -1,0 +1,280 @@
+"""The real binary on a pseudo-terminal of our own, under the conditions a script and an unlucky
+user bring: a local clock that goes back, signals the caller ignores, a terminal that goes away,
+no descriptors to spare, a terminal that stops reading, and every signal that ends a process.
+Each run is a direct child, so its end (exit code or signal) is read from waitpid, and the
+terminal's modes are read from the pty after it ended. Every wait polls with a deadline."""
+
+import fcntl
+import os
+import pty
+import resource
+import select
+import signal
+import struct
+import termios
+import threading
+import time
+import unittest
+
+import harness
+from harness import BINARY
+
+CURSOR_QUERY = b"\x1b[6n"
+SHOW_CURSOR = b"\x1b[?25h"
+
+
+def set_window(fd, rows, columns):
+    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+
+
+class PtyRun:
+    """kzchoose with a pty as its controlling terminal and standard descriptors. A reader
+    thread keeps the terminal drained (and answers cursor-position queries at the bottom-left)
+    until stop_reading()."""
+
+    def __init__(self, args, env=None, ignore=(), nofile=None):
+        environment = {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "TERM": "xterm",
+                       "PATH": os.environ.get("PATH", "/usr/bin:/bin")}
+        environment.update(env or {})
+        self.pid, self.master = pty.fork()
+        if self.pid == 0:
+            try:
+                set_window(0, 25, 80)
+                resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+                # Start from the defaults (Python itself ignores some), then ignore as asked, as
+                # a shell's trap '' does.
+                for number in range(1, signal.NSIG):
+                    if number not in (signal.SIGKILL, signal.SIGSTOP):
+                        try:
+                            signal.signal(number, signal.SIG_DFL)
+                        except (OSError, ValueError):
+                            pass
+                for number in ignore:
+                    signal.signal(number, signal.SIG_IGN)
+                # Only the three standard descriptors, as a shell hands them over.
+                os.closerange(3, 65536)
+                if nofile is not None:
+                    resource.setrlimit(resource.RLIMIT_NOFILE, (nofile, nofile))
+                os.execve(BINARY, [BINARY, *args], environment)
+            finally:
+                os._exit(127)
+        self.output = bytearray()
+        self.lock = threading.Lock()
+        self.reading = True
+        self.status = None
+        self.thread = threading.Thread(target=self._read, daemon=True)
+        self.thread.start()
+
+    def _read(self):
+        answered = 0
+        while self.reading:
+            ready, _, _ = select.select([self.master], [], [], 0.02)
+            if not ready:
+                continue
+            try:
+                data = os.read(self.master, 65536)
+            except OSError:
+                return
+            if not data:
+                return
+            with self.lock:
+                self.output += data
+                queries = self.output.count(CURSOR_QUERY)
+            while answered < queries:
+                os.write(self.master, b"\x1b[25;1R")
+                answered += 1
+
+    def stop_reading(self):
+        self.reading = False
+        self.thread.join()
+
+    def hang_up(self):
+        """The terminal goes away: its master side is closed."""
+        self.stop_reading()
+        os.close(self.master)
+        self.master = None
+
+    def seen(self):
+        with self.lock:
+            return bytes(self.output)
+
+    def wait_output(self, needle, timeout=5.0):
+        deadline = time.monotonic() + timeout
+        while needle not in self.seen():
+            if time.monotonic() > deadline:
+                raise AssertionError(f"timed out waiting for {needle!r}; got {self.seen()!r}")
+            time.sleep(0.01)
+
+    def poll(self):
+        if self.status is None:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid == self.pid:
+                self.status = status
+        return self.status
+
+    def end(self, timeout=3.0):
+        """('exit', code) or ('signal', number), or None when it still runs at the deadline."""
+        deadline = time.monotonic() + timeout
+        while self.poll() is None:
+            if time.monotonic() > deadline:
+                return None
+            time.sleep(0.01)
+        if os.WIFSIGNALED(self.status):
+            return ("signal", os.WTERMSIG(self.status))
+        return ("exit", os.WEXITSTATUS(self.status))
+
+    def modes(self):
+        """The terminal's modes (the pty's master shows the slave's)."""
+        return termios.tcgetattr(self.master)
+
+    def close(self):
+        if self.poll() is None:
+            os.kill(self.pid, signal.SIGKILL)
+            os.waitpid(self.pid, 0)
+        if self.reading:
+            self.stop_reading()
+        if self.master is not None:
+            os.close(self.master)
+            self.master = None
+
+
+def state_of(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        return f.read().rsplit(")", 1)[1].split()[0]
+
+
+def daylight_saving_ending_in(seconds):
+    """A TZ rule one hour ahead of UTC whose daylight saving time ends about the given seconds
+    from now (the clock then goes back an hour); the rule's end is local daylight time."""
+    end = time.gmtime(int(time.time()) + 1 + seconds + 3600)
+    return (f"KST0KDT-1,0/0,{end.tm_yday - 1}/"
+            f"{end.tm_hour:02d}:{end.tm_min:02d}:{end.tm_sec:02d}")
+
+
+MENU = ["MENU", "T:Tools", "Editor", "Painter"]
+
+
+class HostileConditions(unittest.TestCase):
+    def run_pty(self, args, **kw):
+        run = PtyRun(args, **kw)
+        self.addCleanup(run.close)
+        return run
+
+    def assert_terminal_restored(self, run):
+        iflag, oflag, _, lflag, _, _, _ = run.modes()
+        self.assertTrue(lflag & termios.ICANON and lflag & termios.ECHO, "line mode and echo")
+        self.assertTrue(iflag & termios.ICRNL and oflag & termios.OPOST, "input and output")
+
+    def test_clock_set_back_does_not_stall_the_countdown(self):
+        rule = daylight_saving_ending_in(1)
+        run = self.run_pty(["ASK", "Go? ", "YN", "DEFAULT=N", "TIMEOUT=3"], env={"TZ": rule})
+        run.wait_output(b"(3)")
+        started = time.monotonic()
+        self.assertEqual(run.end(timeout=5.0), ("exit", 2), "the default after three steps")
+        self.assertLess(time.monotonic() - started, 3.8)
+
+    def test_signals_ignored_by_the_caller_stay_ignored(self):
+        cases = [
+            ("Ctrl-C", signal.SIGINT, b"\x03"),
+            ("Ctrl-\\", signal.SIGQUIT, b"\x1c"),
+            ("Ctrl-Z", signal.SIGTSTP, b"\x1a"),
+            ("kill TERM", signal.SIGTERM, None),
+            ("kill HUP", signal.SIGHUP, None),
+            ("kill USR1", signal.SIGUSR1, None),
+        ]
+        for name, number, typed in cases:
+            with self.subTest(name):
+                run = self.run_pty(["ASK", "Go? ", "YN"], ignore=[number])
+                run.wait_output(b"Go? ")
+                if typed:
+                    os.write(run.master, typed)
+                else:
+                    os.kill(run.pid, number)
+                deadline = time.monotonic() + 0.3
+                while time.monotonic() < deadline and run.poll() is None:
+                    self.assertNotEqual(state_of(run.pid), "T", "stopped")
+                    time.sleep(0.02)
+                self.assertIsNone(run.poll(), "ended by an ignored signal")
+                os.write(run.master, b"y")
+                self.assertEqual(run.end(), ("exit", 1))
+
+    def test_terminal_gone_ends_every_wait(self):
+        cases = [
+            ("ASK countdown", ["ASK", "Go? ", "YN", "DEFAULT=Y", "TIMEOUT=60"], {}, b"(60)"),
+            ("ASK without limit", ["ASK", "Go? ", "YN"], {}, b"Go? "),
+            ("MENU", MENU, {}, b"Painter"),
+            ("MENU with KZSAV", MENU, {"KZSAV": "Back soon"}, b"Painter"),
+        ]
+        for name, args, env, drawn in cases:
+            with self.subTest(name):
+                run = self.run_pty(args, env=env, ignore=[signal.SIGHUP])
+                run.wait_output(drawn)
+                run.hang_up()
+                self.assertEqual(run.end(), ("exit", 0), "ends as Esc does")
+
+    def test_signals_end_the_run_without_descriptors_to_spare(self):
+        cases = [("kill TERM", signal.SIGTERM, None), ("Ctrl-C", signal.SIGINT, b"\x03")]
+        for name, number, typed in cases:
+            with self.subTest(name):
+                run = self.run_pty(MENU, nofile=5)
+                run.wait_output(b"Painter")
+                if typed:
+                    os.write(run.master, typed)
+                else:
+                    os.kill(run.pid, number)
+                self.assertEqual(run.end(), ("signal", number))
+                self.assert_terminal_restored(run)
+
+    def test_blocked_terminal_write_does_not_defer_the_end(self):
+        run = self.run_pty(MENU)
+        run.wait_output(b"Painter")
+        run.stop_reading()
+        # Each resize redraws the whole menu; nobody reads, so the terminal's buffer fills and
+        # the program's write can go no further.
+        waiting = 0
+        last = -1
+        for i in range(400):
+            set_window(run.master, 25 + i % 2, 80 + i % 2)
+            time.sleep(0.01)
+            unread = struct.unpack("i", fcntl.ioctl(run.master, termios.FIONREAD, b"\0" * 4))[0]
+            waiting = waiting + 1 if unread == last else 0
+            last = unread
+            if waiting >= 10:
+                break
+        self.assertGreaterEqual(waiting, 10, "the terminal never filled")
+        os.kill(run.pid, signal.SIGTERM)
+        self.assertEqual(run.end(timeout=1.0), ("signal", signal.SIGTERM))
+        self.assert_terminal_restored(run)
+
+    def test_every_ending_signal_restores_the_terminal(self):
+        names = ["SIGINT", "SIGTERM", "SIGHUP", "SIGQUIT", "SIGUSR1", "SIGUSR2", "SIGALRM",
+                 "SIGVTALRM", "SIGPROF", "SIGSYS", "SIGTRAP", "SIGPWR", "SIGSTKFLT", "SIGXCPU",
+                 "SIGXFSZ", "SIGIO"]
+        numbers = [(n, getattr(signal, n)) for n in names if hasattr(signal, n)]
+        numbers += [("SIGRTMIN", signal.SIGRTMIN), ("SIGRTMIN+5", signal.SIGRTMIN + 5),
+                    ("SIGRTMAX", signal.SIGRTMAX)]
+        for name, number in numbers:
+            with self.subTest(name):
+                run = self.run_pty(MENU)
+                run.wait_output(b"Painter")
+                os.kill(run.pid, number)
+                self.assertEqual(run.end(), ("signal", number))
+                self.assert_terminal_restored(run)
+                # Drain what is left, then look for the cursor shown again after the menu.
+                time.sleep(0.05)
+                run.stop_reading()
+                rest = b""
+                while select.select([run.master], [], [], 0)[0]:
+                    try:
+                        chunk = os.read(run.master, 65536)
+                    except OSError:
+                        break
+                    if not chunk:
+                        break
+                    rest += chunk
+                shown = run.seen() + rest
+                self.assertIn(SHOW_CURSOR, shown[shown.rindex(b"Painter"):], "cursor shown")
+
+
+if __name__ == "__main__":
+    harness.main()
