@@ -1,13 +1,34 @@
 #!/usr/bin/env bash
 # Builds kzchoose with the benchmarks into build-bench and runs them all once: the presenter per
-# update, the whole process next to its peers, and the idle cost and key bytes in tmux.
-# Measures only; the figures are printed, nothing is compared or written into the tree.
+# update, the whole process next to its peers, the idle cost and key bytes in tmux, and the menu
+# next to dialog, whiptail and fzf on a pseudo-terminal (installed here with apt when missing
+# and run as root; never by the tests). Measures only; the figures are printed, nothing is
+# compared or written into the tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build-bench -DKZ_BENCH=ON -DKZ_TESTS=OFF ${KZ_CMAKE_FLAGS:-} >/dev/null
 cmake --build build-bench -j "$jobs" --target kzchoose kz_bench_presenter kz_bench_process
 export KZCHOOSE="${KZCHOOSE:-$PWD/build-bench/src/kzchoose}"
+
+peers=()
+for peer in dialog whiptail fzf; do
+  command -v "$peer" >/dev/null || peers+=("$peer")
+done
+if [ ${#peers[@]} -gt 0 ]; then
+  if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${peers[@]}" >/dev/null ||
+      echo "bench: could not install ${peers[*]}; their columns are left out" >&2
+  else
+    echo "bench: ${peers[*]} missing (install them as root); their columns are left out" >&2
+  fi
+fi
+# The floor of any first paint: a static program that writes one line.
+printf '#include <unistd.h>\nint main(void) { return write(1, "hello\\n", 6) == 6 ? 0 : 1; }\n' \
+  >build-bench/hello.c
+if cc -static -O2 -o build-bench/hello_static build-bench/hello.c 2>/dev/null; then
+  export KZ_HELLO="$PWD/build-bench/hello_static"
+fi
 
 echo
 echo "== Presenter, per update (bytes = what one update sends, cells = cells that differ)"
@@ -18,3 +39,6 @@ build-bench/bench/kz_bench_process
 echo
 echo "== Waiting in a terminal"
 python3 bench/idle_cpu.py
+echo
+echo "== Next to dialog, whiptail and fzf on an 80 x 25 pseudo-terminal"
+python3 bench/peers.py

@@ -33,6 +33,36 @@ TEST_F(Console, StartsAtTheTerminalCursor) {
   EXPECT_EQ(kz::current_column(), 0);
 }
 
+// The terminal is asked only when the start position is used; a display that places its
+// output or clears the screen first never waits for the answer.
+TEST_F(Console, AsksForTheTerminalCursorOnlyWhenTheStartIsUsed) {
+  struct start_case {
+    const char* name;
+    void (*run)();
+    int queries;
+    int row;  // where the text landed
+    int column;
+  };
+  const start_case cases[] = {
+      {"text at the start", [] { kz::console_write("x", -1); }, 1, 7, 12},
+      {"placed first", [] { kz::set_position(2, 3), kz::console_write("x", -1); }, 0, 2, 3},
+      {"screen cleared first", [] { kz::clear_screen(), kz::console_write("x", -1); }, 0, 0, 0},
+      {"shown text", [] { kz::show_text("x"); }, 1, 7, 12},
+      {"a present", [] { kz::present_screen(); }, 1, -1, -1},
+  };
+  for (const start_case& c : cases) {
+    kz_test::fake_platform machine;
+    machine.cursor = {7, 12};
+    kz_test::start_program(machine);
+    c.run();
+    kz::present_screen();
+    EXPECT_EQ(machine.cursor_queries, c.queries) << c.name;
+    if (c.row >= 0) {
+      EXPECT_EQ(machine.shown[static_cast<std::size_t>(c.row * 80 + c.column)].ch, 'x') << c.name;
+    }
+  }
+}
+
 TEST_F(Console, WriteWidths) {
   struct width_case {
     int width;

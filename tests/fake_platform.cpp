@@ -95,6 +95,7 @@ void fake_platform::present(const kz::screen_frame& frame) {
 }
 
 std::optional<kz::screen_position> fake_platform::terminal_cursor() {
+  ++cursor_queries;
   if (!terminal) {
     return std::nullopt;
   }

@@ -53,6 +53,7 @@ class fake_platform : public kz::platform {
   std::vector<std::string> tty_rows;  // the terminal's text as stdout and moves left it
   kz::cell_grid shown{};              // the cells at the last present
   int presents = 0;
+  int cursor_queries = 0;  // calls of terminal_cursor
   int bells = 0;
   std::vector<std::pair<unsigned, unsigned>> tones;  // frequency, milliseconds
   std::int64_t slept_ns = 0;

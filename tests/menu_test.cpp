@@ -39,6 +39,14 @@ std::string numbered_tail(int n) {
   return tail;
 }
 
+// The full-screen menu clears the screen before it draws: it never asks where the cursor is.
+TEST(MenuStart, FullScreenMenuNeverAsksForTheTerminalCursor) {
+  kz_test::fake_platform fake;
+  fake.key(kz::keys::esc);
+  EXPECT_EQ(kz_test::run_program(fake, tools_tail), 0);
+  EXPECT_EQ(fake.cursor_queries, 0);
+}
+
 std::string centred_on_row_23(const std::string& t) {
   std::string row(78, ' ');
   row.replace(static_cast<std::size_t>((80 - static_cast<int>(t.size())) / 2 - 1), t.size(), t);

@@ -41,6 +41,8 @@ TEST(WordReader, SplitsTailsIntoWords) {
       {"only separators", " ,,,", {}},
       {"empty tail", "", {}},
       {"case kept", " Menu t:Tools", {"Menu", "t:Tools"}},
+      {"closing quote ends the word at once", " \"a b\"c,\"d\"", {"a b", "c", "d"}},
+      {"quoted separators only", " \" , \" x", {" , ", "x"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(words_of(c.tail), c.words) << c.name;

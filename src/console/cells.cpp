@@ -47,6 +47,7 @@ void fill(rect r, std::uint8_t ch) {
 void show_text(std::string_view t) {
   auto& s = console();
   t = t.substr(0, std::min(t.size(), shown_limit));
+  know_output_position();
   int at = s.output_position;
   for (const char c : t) {
     if (at >= screen_cells) {
@@ -67,6 +68,7 @@ void clear_screen() {
   console().pending_full_clear = true;
   console().clear_attribute = console().current_attribute;
   console().output_position = 0;
+  console().output_position_known = true;
 }
 
 void clear_area(rect r) {

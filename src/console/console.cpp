@@ -75,6 +75,7 @@ void stream_write(std::string_view t) {
     state.stdout_cursor_known = false;
     return;
   }
+  know_output_position();
   for (const char c : t) {
     teletype(static_cast<std::uint8_t>(c));
   }
@@ -143,8 +144,16 @@ platform& machine() { return *state.machine; }
 void console_reset(platform& m) {
   state = console_state{};
   state.machine = &m;
+  state.output_position = (screen_rows - 1) * screen_columns;
+}
+
+void know_output_position() {
+  if (state.output_position_known) {
+    return;
+  }
+  state.output_position_known = true;
   screen_position start{screen_rows - 1, 0};
-  if (auto at = m.terminal_cursor()) {
+  if (auto at = machine().terminal_cursor()) {
     start = *at;
   }
   start.row = std::clamp(start.row, 0, screen_rows - 1);
@@ -161,6 +170,7 @@ void set_position(int row, int column) {
   row = std::clamp(row, 0, screen_rows - 1);
   column = std::clamp(column, 0, screen_columns - 1);
   state.output_position = row * screen_columns + column;
+  state.output_position_known = true;
 }
 
 int current_row() {
@@ -168,6 +178,7 @@ int current_row() {
     known_stdout_cursor();
     return state.stdout_cursor.row;
   }
+  know_output_position();
   return state.output_position / screen_columns;
 }
 
@@ -176,6 +187,7 @@ int current_column() {
     known_stdout_cursor();
     return state.stdout_cursor.column;
   }
+  know_output_position();
   return state.output_position % screen_columns;
 }
 
@@ -312,6 +324,10 @@ void present_screen() {
   frame.full_clear = state.pending_full_clear;
   frame.clear_attribute = state.clear_attribute;
   frame.direct_mode = !state.standard_output;
+  if (frame.direct_mode) {
+    // The cursor goes to the output position, so it must be known by now.
+    know_output_position();
+  }
   frame.cursor_position = screen_position{state.output_position / screen_columns,
                                           state.output_position % screen_columns};
   frame.cursor_visible = state.cursor_visible;

@@ -38,6 +38,9 @@ struct console_state {
   std::uint8_t current_attribute = 0x07;
   std::uint8_t alternate_attribute = 0x70;
   int output_position = 0;  // row * 80 + column
+  // The start position is the terminal's cursor, asked for only when first used: a display
+  // that clears the screen or places its output first never waits for the terminal's answer.
+  bool output_position_known = false;
   bool cursor_visible = true;
   bool standard_output = false;
   // For the presenter: what happened since the last present.
@@ -56,6 +59,9 @@ struct console_state {
 console_state& console();
 // Start state on the given machine: the output position is the terminal's cursor.
 void console_reset(platform& machine);
+// Makes output_position valid: at the first use, the terminal's cursor (bottom-left without
+// an answer).
+void know_output_position();
 // The machine the console runs on.
 platform& machine();
 

@@ -422,20 +422,39 @@ utf8_sequence decode_utf8_sequence(std::string_view bytes) {
   return {utf8_status::complete, value, length};
 }
 
-std::string utf8_to_cp437(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+void append_utf8_to_cp437(std::string& out, std::string_view text) {
+  // Never longer than the UTF-8 it comes from: written in place, ASCII runs copied whole.
+  const std::size_t start = out.size();
+  out.resize(start + text.size());
+  char* const to = out.data() + start;
+  std::size_t written = 0;
   std::size_t i = 0;
   while (i < text.size()) {
+    std::size_t ascii_end = i;
+    while (ascii_end < text.size() && static_cast<unsigned char>(text[ascii_end]) < 0x80) {
+      ++ascii_end;
+    }
+    if (ascii_end > i) {
+      text.copy(to + written, ascii_end - i, i);
+      written += ascii_end - i;
+      i = ascii_end;
+      continue;
+    }
     const utf8_sequence s = decode_utf8_sequence(text.substr(i));
     if (s.status == utf8_status::complete) {
-      out += static_cast<char>(unicode_to_cp437(s.code_point));
+      to[written++] = static_cast<char>(unicode_to_cp437(s.code_point));
       i += s.length;
     } else {
-      out += text[i];
+      to[written++] = text[i];
       ++i;
     }
   }
+  out.resize(start + written);
+}
+
+std::string utf8_to_cp437(std::string_view text) {
+  std::string out;
+  append_utf8_to_cp437(out, text);
   return out;
 }
 

@@ -33,6 +33,8 @@ utf8_sequence decode_utf8_sequence(std::string_view bytes);
 // UTF-8 text to code page 437: a character with no code page 437 form becomes '?', a byte that
 // is not part of valid UTF-8 is kept as it is.
 std::string utf8_to_cp437(std::string_view text);
+// utf8_to_cp437, appended to out.
+void append_utf8_to_cp437(std::string& out, std::string_view text);
 // Text for standard output: bytes below 0x80 unchanged, control codes included; the others as
 // UTF-8 of their glyph in a UTF-8 locale, unchanged otherwise.
 std::string encode_for_stdout(std::string_view text, bool utf8);

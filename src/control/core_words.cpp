@@ -18,38 +18,47 @@ void store_command_tail(std::string_view tail) {
 }
 
 text next_word() {
-  text word;
   auto& tail = reader.command_tail;
-  if (reader.tail_position > static_cast<int>(tail.size())) {
-    return word;
+  const std::size_t size = tail.size();
+  if (reader.tail_position > static_cast<int>(size)) {
+    return text();
   }
-  bool in_quotes = false;
   // Only the first call finds leading blanks or tabs; later ones start at a word character.
   if (reader.tail_position == 0) {
     tail = trim_leading(tail);
   }
-  for (;;) {
-    ++reader.tail_position;
-    if (reader.tail_position > static_cast<int>(tail.size())) {
-      return word;
+  const std::size_t end_position = tail.size() + 1;
+  // Before the word: separators, and double quotes, each of which opens a quoted word.
+  std::size_t at = static_cast<std::size_t>(reader.tail_position);
+  bool in_quotes = false;
+  for (;; ++at) {
+    if (at >= tail.size()) {
+      reader.tail_position = static_cast<int>(end_position);
+      return text();
     }
-    const char c = tail[static_cast<std::size_t>(reader.tail_position - 1)];
-    if (c == ' ' || c == ',') {
-      if (in_quotes) {
-        word += c;
-      } else if (!word.empty()) {
-        return word;
-      }
-    } else if (c == '"') {
-      if (word.empty()) {
-        in_quotes = true;
-      } else {
-        return word;
-      }
-    } else {
-      word += c;
+    const char c = tail[at];
+    if (c == '"') {
+      in_quotes = true;
+    } else if (in_quotes || (c != ' ' && c != ',')) {
+      break;
     }
   }
+  // The word runs to the next double quote, or outside quotes to the next blank, comma or
+  // double quote; the character that ends it is used up with it.
+  std::size_t end = at;
+  if (in_quotes) {
+    end = tail.find('"', at);
+  } else {
+    while (end < tail.size() && tail[end] != ' ' && tail[end] != ',' && tail[end] != '"') {
+      ++end;
+    }
+  }
+  if (end >= tail.size()) {
+    reader.tail_position = static_cast<int>(end_position);
+    return tail.substr(at);
+  }
+  reader.tail_position = static_cast<int>(end + 1);
+  return tail.substr(at, end - at);
 }
 
 }  // namespace kz

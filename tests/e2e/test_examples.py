@@ -39,7 +39,9 @@ class Examples(TerminalTest):
         for name, keys, status, shown in cases:
             with self.subTest(name):
                 term = self.run_example("deploy-confirm.sh", "staging")
-                term.wait_text("Deploy to staging?  (10)")
+                # The first step of the countdown may last only a moment: any number will do.
+                term.wait_for(lambda: re.search(r"Deploy to staging\?  \((10|9)\)", term.text()),
+                              what="the question and its countdown")
                 term.keys(*keys)
                 self.assertEqual(term.exit_status(), status)
                 self.assertIn(shown, term.text())

@@ -42,6 +42,8 @@ TEST(CommandTail, DecodesUtf8InAUtf8Locale) {
   EXPECT_EQ(tail_of({"MENU", "Caf\xc3\xa9"}, true), " MENU Caf\x82");
   EXPECT_EQ(tail_of({"MENU", "Caf\xc3\xa9"}, false), " MENU Caf\xc3\xa9");
   EXPECT_EQ(tail_of({"MENU", "\xe2\x82\xac"}, true), " MENU ?");
+  EXPECT_EQ(tail_of({"MENU", "Caf\xc3\xa9 noir", "x\xffy\xc3"}, true),
+            " MENU \"Caf\x82 noir\" x\xffy\xc3");
 }
 
 TEST(CommandTail, IsNotCutAt127Characters) {

@@ -10,20 +10,32 @@
 namespace kz {
 
 std::string command_tail_from_args(std::span<const char* const> args, bool utf8) {
+  // One allocation for the whole tail: the conversion never makes a word longer.
+  std::size_t length = 0;
+  for (const char* arg : args) {
+    length += arg == nullptr ? 0 : std::char_traits<char>::length(arg) + 3;
+  }
   std::string tail;
+  tail.reserve(length);
   for (const char* arg : args) {
     if (arg == nullptr) {
       continue;
     }
-    const std::string word = utf8 ? utf8_to_cp437(arg) : std::string(arg);
-    const bool quote = word.find(' ') != std::string::npos && word.find('"') == std::string::npos;
+    // Blanks and double quotes are ASCII and come through the conversion unchanged.
+    const std::string_view word(arg);
+    const bool quote =
+        word.find(' ') != std::string_view::npos && word.find('"') == std::string_view::npos;
     tail += ' ';
     if (quote) {
       tail += '"';
-      tail += word;
-      tail += '"';
+    }
+    if (utf8) {
+      append_utf8_to_cp437(tail, word);
     } else {
       tail += word;
+    }
+    if (quote) {
+      tail += '"';
     }
   }
   return tail;

@@ -751,6 +751,12 @@ void posix_platform::write_stdout(std::string_view bytes) {
   if (stdout_is_terminal_) {
     // The text goes where the program put the cursor, also when it was hidden and left behind.
     write_tty(presenter_settle_cursor(presenter_));
+    if (!cursor_cache_ && has_terminal()) {
+      // The text is followed from a known start: a report after it could not tell whether the
+      // terminal holds a wrap in the last column.
+      cursor_cache_ = query_cursor();
+      cursor_wrap_pending_ = false;
+    }
   }
   write_all(stdout_on_tty_ ? tty_fd_ : STDOUT_FILENO, encoded);
   if (stdout_is_terminal_) {
