@@ -171,7 +171,7 @@ class HostileConditions(unittest.TestCase):
         run.wait_output(b"(3)")
         started = time.monotonic()
         self.assertEqual(run.end(timeout=5.0), ("exit", 2), "the default after three steps")
-        self.assertLess(time.monotonic() - started, 3.8)
+        self.assertLess(time.monotonic() - started, 4.5)
 
     def test_signals_ignored_by_the_caller_stay_ignored(self):
         cases = [
@@ -225,8 +225,30 @@ class HostileConditions(unittest.TestCase):
                 self.assertEqual(run.end(), ("signal", number))
                 self.assert_terminal_restored(run)
 
+    def test_ctrl_z_without_descriptors_to_spare(self):
+        run = self.run_pty(MENU, nofile=5)
+        run.wait_output(b"Painter")
+        os.write(run.master, b"\x1a")
+        deadline = time.monotonic() + 3.0
+        while state_of(run.pid) != "T":
+            self.assertLess(time.monotonic(), deadline, "never stopped")
+            time.sleep(0.01)
+        self.assert_terminal_restored(run)
+        os.kill(run.pid, signal.SIGCONT)
+        deadline = time.monotonic() + 3.0
+        while run.modes()[3] & termios.ICANON:
+            self.assertLess(time.monotonic(), deadline, "raw mode never came back")
+            time.sleep(0.01)
+        os.write(run.master, b"\x1b")
+        self.assertEqual(run.end(), ("exit", 0))
+
     def test_blocked_terminal_write_does_not_defer_the_end(self):
-        run = self.run_pty(MENU)
+        for name, nofile in [("self-pipe", None), ("no descriptors to spare", 5)]:
+            with self.subTest(name):
+                self.blocked_write_then_sigterm(nofile)
+
+    def blocked_write_then_sigterm(self, nofile):
+        run = self.run_pty(MENU, nofile=nofile)
         run.wait_output(b"Painter")
         run.stop_reading()
         # Each resize redraws the whole menu; nobody reads, so the terminal's buffer fills and

@@ -83,9 +83,10 @@ constexpr int signal_slots = NSIG;
 constexpr int signal_slots = 65;
 #endif
 
-// Without a wake-up pipe (no descriptor left for it) the waits look at the flags at least this
-// often: a signal that comes just before poll starts would otherwise wait for the next event.
-constexpr int flag_poll_ms = 100;
+// Without a wake-up pipe (no descriptor left for it) and without ppoll, the waits look at the
+// flags at least this often: a signal that comes just before poll starts would otherwise wait
+// for the next event.
+[[maybe_unused]] constexpr int flag_poll_ms = 100;
 
 // What the handlers record: one flag per signal, and one for "some flag is set". The main flow
 // acts on them in its waits and in its write loop.
@@ -298,22 +299,63 @@ int poll_timeout(std::optional<std::int64_t> until_ns, std::int64_t now_ns) {
   return static_cast<int>(std::min<std::int64_t>(ms, INT_MAX));
 }
 
-// poll on the descriptors and the wake-up pipe. Without the pipe the wait is cut to
-// flag_poll_ms, so that a recorded signal is seen soon; a signal that comes during the poll
-// breaks it off with EINTR either way. The pipe's own readiness is not reported back: after
-// every wait the caller looks at the flags.
-int poll_with_signals(struct pollfd* fds, nfds_t count, int timeout_ms) {
+// Which recorded signals a wait must not sleep through: every one in a key wait, only the
+// ending ones in the write loop (the others wait there for the next key wait).
+enum class signal_interest { all, ending };
+
+bool signal_waiting(signal_interest interest) {
+  return interest == signal_interest::all ? any_signal_pending != 0 : pending_ending_signal() != 0;
+}
+
+// poll on the descriptors and the wake-up pipe. The pipe's own readiness is not reported back:
+// after every wait the caller looks at the flags.
+//
+// Without the pipe (no descriptor was left for it) a signal recorded just before poll starts
+// must not be slept through. On Linux the handled signals are blocked while the flags are
+// looked at and ppoll unblocks them only while it sleeps, so a signal either is seen or breaks
+// off the sleep: no descriptor and no wake-ups are needed. Elsewhere the sleep is cut to
+// flag_poll_ms, and a signal during it breaks it off with EINTR.
+int poll_with_signals(struct pollfd* fds, nfds_t count, int timeout_ms,
+                      signal_interest interest = signal_interest::all) {
   std::array<struct pollfd, 4> all{};
   nfds_t used = 0;
   for (; used < count && used + 1 < all.size(); ++used) {
     all[used] = fds[used];
   }
+  int ready = 0;
   if (signal_pipe[0] >= 0) {
     all[used++] = pollfd{signal_pipe[0], POLLIN, 0};
-  } else if (timeout_ms < 0 || timeout_ms > flag_poll_ms) {
-    timeout_ms = flag_poll_ms;
+    ready = poll(all.data(), used, timeout_ms);
+  } else {
+#if defined(__linux__)
+    sigset_t handled;
+    sigemptyset(&handled);
+    for (int signal_number = 1; signal_number < signal_slots; ++signal_number) {
+      if (handler_installed[signal_number]) {
+        sigaddset(&handled, signal_number);
+      }
+    }
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &handled, &before);
+    if (signal_waiting(interest)) {
+      timeout_ms = 0;
+    }
+    struct timespec limit {
+      timeout_ms / 1000, static_cast<long>(timeout_ms % 1000) * ns_per_ms
+    };
+    ready = ppoll(all.data(), used, timeout_ms < 0 ? nullptr : &limit, &before);
+    const int saved_errno = errno;
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    errno = saved_errno;
+#else
+    if (signal_waiting(interest)) {
+      timeout_ms = 0;
+    } else if (timeout_ms < 0 || timeout_ms > flag_poll_ms) {
+      timeout_ms = flag_poll_ms;
+    }
+    ready = poll(all.data(), used, timeout_ms);
+#endif
   }
-  const int ready = poll(all.data(), used, timeout_ms);
   for (nfds_t i = 0; i < count && i < used; ++i) {
     fds[i].revents = all[i].revents;
   }
@@ -469,7 +511,7 @@ bool posix_platform::write_all(int fd, std::string_view bytes) {
       struct pollfd p {
         fd, POLLOUT, 0
       };
-      poll_with_signals(&p, 1, -1);
+      poll_with_signals(&p, 1, -1, signal_interest::ending);
     }
     // A partly written frame may end inside an escape sequence; the way out must know.
     tty_cut_ = fd == tty_fd_ && bytes.size() < length;
@@ -803,15 +845,12 @@ bool posix_platform::wait_for_input(std::optional<std::int64_t> until_ns) {
   // At the end of the input its descriptor is no longer watched: it would be ready forever.
   const nfds_t count = key_input_ended_ ? 0 : 1;
   const int ready = poll_with_signals(&keys, count, poll_timeout(until_ns, monotonic_ns()));
-  if (ready < 0 && errno == EINTR) {
-    // A signal broke off the wait: its flag says which.
-    handle_signals();
-    return true;
-  }
-  if (ready <= 0) {
-    return false;
-  }
+  const bool interrupted = ready < 0 && errno == EINTR;
+  // A signal that broke off the wait, or was recorded before it: its flag says which.
   handle_signals();
+  if (ready <= 0) {
+    return interrupted;
+  }
   if (count == 0 || keys.revents == 0) {
     return true;
   }
