@@ -104,9 +104,12 @@ class platform {
   // Services.
   // NAME=value entries, decoded to code page 437.
   virtual const std::vector<std::string>& environment() = 0;
+  // The current drive's number (0 for A, 2 for C). A system without drive letters has only C:.
+  virtual int drive_number() { return 2; }
   // Bytes free to the user on the file system of the working directory; 0 when unreadable.
   virtual std::uint64_t free_bytes() = 0;
-  // The working directory as the system gives it ("/home/x"), decoded to code page 437.
+  // The working directory without a drive letter, '/' between the names ("/home/x"), decoded to
+  // code page 437.
   virtual std::string working_directory() = 0;
   // The kernel's release text ("6.1.0-18-amd64").
   virtual std::string kernel_release() = 0;

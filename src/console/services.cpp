@@ -106,7 +106,7 @@ text environment_value(std::string_view name) {
   return {};
 }
 
-int current_drive() { return 2; }
+int current_drive() { return machine().drive_number(); }
 
 std::uint64_t drive_free_bytes(int drive) {
   return drive == current_drive() ? machine().free_bytes() : 0;

@@ -470,6 +470,7 @@ void posix_platform::restore_terminal() {
   // In reverse of the setup: what the presenter changed, then the modes.
   const std::string_view reset = presenter_teardown(presenter_);
   write_tty(reset);
+  flush_tty();
   if (raw_) {
     fault_restore_modes = 0;
     // Ending by a signal, the modes come back at once: waiting for the output to drain could
@@ -529,15 +530,31 @@ bool posix_platform::write_all(int fd, std::string_view bytes) {
 }
 
 void posix_platform::write_tty(std::string_view bytes) {
-  if (tty_fd_ >= 0 && !bytes.empty()) {
-    // Only an ending signal is acted on in mid-write; the others wait for the next key wait, so
-    // a frame is never broken off by a redraw or a suspension.
-    write_all(tty_fd_, bytes);
+  if (tty_fd_ >= 0) {
+    tty_out_ += bytes;
+  }
+}
+
+void posix_platform::flush_tty() {
+  if (tty_out_.empty()) {
+    return;
+  }
+  // Taken out first: a signal that ends the process in mid-write writes its own bytes.
+  std::string out;
+  out.swap(tty_out_);
+  // Only an ending signal is acted on in mid-write; the others wait for the next key wait, so
+  // a frame is never broken off by a redraw or a suspension.
+  write_all(tty_fd_, out);
+  if (tty_out_.empty()) {
+    out.clear();
+    tty_out_.swap(out);
   }
 }
 
 void posix_platform::act_on_ending_signal() {
-  drain_signal_pipe();
+  if (any_signal_pending != 0) {
+    drain_signal_pipe();
+  }
   if (ending_) {
     return;
   }
@@ -547,12 +564,15 @@ void posix_platform::act_on_ending_signal() {
 }
 
 void posix_platform::handle_signals() {
-  drain_signal_pipe();
+  // A handler sets the flag before it writes its wake-up byte, so with the flag clear the pipe
+  // is empty and there is nothing to read: a key costs no system call here.
   if (any_signal_pending == 0) {
     return;
   }
-  // Cleared before the flags are read: a signal that comes meanwhile sets it again.
+  // Cleared before the pipe is emptied and the flags are read: a signal that comes meanwhile
+  // sets it again, and its byte wakes the next wait.
   any_signal_pending = 0;
+  drain_signal_pipe();
   act_on_ending_signal();
   if (take_signal(SIGTSTP)) {
     suspend();
@@ -578,9 +598,9 @@ void posix_platform::end_by_signal(int signal_number) {
   ending_ = true;
   std::string out;
   if (tty_cut_) {
-    // CAN ends an escape sequence that a cut frame left open, so the reset below is read as
+    // CAN ends an escape sequence that a cut frame left open, so what follows is read as
     // itself.
-    out += cancel_sequence;
+    tty_out_.insert(0, cancel_sequence);
   }
   if (presented_ && last_frame_.direct_mode && tty_fd_ >= 0) {
     // As at a normal end: the shell's prompt starts on the bottom line.
@@ -671,6 +691,7 @@ std::optional<screen_position> posix_platform::query_cursor() {
   }
   write_tty(presenter_settle_cursor(presenter_));
   write_tty(query_cursor_position);
+  flush_tty();
   ++reports_expected_;
   const std::int64_t limit = monotonic_ns() + cursor_report_limit_ns;
   for (;;) {
@@ -763,6 +784,7 @@ void posix_platform::write_stdout(std::string_view bytes) {
       cursor_cache_ = query_cursor();
       cursor_wrap_pending_ = false;
     }
+    flush_tty();
   }
   write_all(stdout_on_tty_ ? tty_fd_ : STDOUT_FILENO, encoded);
   if (stdout_is_terminal_) {
@@ -787,6 +809,7 @@ void posix_platform::write_stdout(std::string_view bytes) {
 void posix_platform::write_stderr(std::string_view message) {
   const std::string encoded =
       stderr_is_terminal_ ? encode_for_terminal(message, utf8_) : encode_for_stdout(message, utf8_);
+  flush_tty();
   write_all(stderr_on_tty_ ? tty_fd_ : STDERR_FILENO, encoded);
 }
 
@@ -821,6 +844,7 @@ std::optional<std::uint16_t> posix_platform::take_buffered_key(bool flush) {
 }
 
 bool posix_platform::wait_for_input(std::optional<std::int64_t> until_ns) {
+  flush_tty();
   struct pollfd keys {
     key_fd_, POLLIN, 0
   };
@@ -936,6 +960,7 @@ void posix_platform::sleep_until(std::int64_t deadline_ns) {
     if (now >= deadline_ns) {
       return;
     }
+    flush_tty();
     poll_with_signals(nullptr, 0, poll_timeout(deadline_ns, now));
   }
 }
@@ -943,6 +968,8 @@ void posix_platform::sleep_until(std::int64_t deadline_ns) {
 void posix_platform::start_tone(unsigned frequency_hz, unsigned duration_ms) {
 #if defined(__linux__)
   if (linux_console_) {
+    // The tone sounds after what was drawn before it.
+    flush_tty();
     // KDMKTONE: the timer divisor in the low 16 bits, the duration in ms in the high 16 bits;
     // 0 stops the sound.
     unsigned long argument = 0;

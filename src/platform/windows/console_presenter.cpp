@@ -1,0 +1,230 @@
+// The console presenter: compares the frame with what the console is known to show, row by row,
+// and groups the changed rows into rectangles.
+#include "platform/windows/console_presenter.hpp"
+
+#include <algorithm>
+
+#include "console/cp437.hpp"
+
+namespace kz {
+
+namespace {
+
+constexpr std::uint16_t blink_bit = 0x80;
+
+int first_visible_row(const console_window& w) { return std::max(0, screen_rows - w.rows); }
+int visible_columns(const console_window& w) { return std::min(screen_columns, w.columns); }
+int buffer_row(const console_window& w, int row) { return w.top + row + w.rows - screen_rows; }
+
+void forget_all(console_presenter& p) {
+  p.shown.fill(std::nullopt);
+  p.original.fill(std::nullopt);
+  p.drawn.fill(false);
+  p.cursor_at.reset();
+}
+
+// What the cell should show after the frame, or nullopt when it is to be left as it is.
+std::optional<console_cell> wanted(const console_presenter& p, const cell& want, int index) {
+  const auto at = static_cast<std::size_t>(index);
+  if (want.known) {
+    const console_cell target = console_cell_of(want);
+    if (p.shown[at] == target) {
+      return std::nullopt;
+    }
+    return target;
+  }
+  if (!p.drawn[at]) {
+    return std::nullopt;
+  }
+  // Back to never drawn (a restored area): what stood there before the program drew.
+  return p.original[at].value_or(console_cell{L' ', p.blank_attr});
+}
+
+// The whole visible window blanked in the attribute's background and foreground: one block.
+console_block clear_block(console_presenter& p, std::uint8_t attribute) {
+  const console_cell blank{L' ', static_cast<std::uint16_t>(attribute & ~blink_bit)};
+  const console_window& w = p.window;
+  console_block block;
+  block.rect = console_rect{w.top, w.left, w.rows, w.columns};
+  block.cells.assign(static_cast<std::size_t>(w.rows) * static_cast<std::size_t>(w.columns), blank);
+  p.shown.fill(blank);
+  p.original.fill(blank);
+  p.drawn.fill(false);
+  return block;
+}
+
+void scroll(console_presenter& p, int lines) {
+  const int rows = std::min(lines, screen_rows);
+  const auto shift = static_cast<std::ptrdiff_t>(rows) * screen_columns;
+  const console_cell blank{L' ', p.blank_attr};
+  std::copy(p.shown.begin() + shift, p.shown.end(), p.shown.begin());
+  std::fill(p.shown.end() - shift, p.shown.end(), blank);
+  std::copy(p.original.begin() + shift, p.original.end(), p.original.begin());
+  std::fill(p.original.end() - shift, p.original.end(), blank);
+  std::copy(p.drawn.begin() + shift, p.drawn.end(), p.drawn.begin());
+  std::fill(p.drawn.end() - shift, p.drawn.end(), false);
+}
+
+// Visits every changed cell of the block with its index in the block's cells.
+template <typename F>
+void for_each_change(const console_presenter& p, const screen_frame& frame,
+                     const console_block& block, F visit) {
+  const console_window& w = p.window;
+  for (int row = first_visible_row(w); row < screen_rows; ++row) {
+    const int r = buffer_row(w, row) - block.rect.top;
+    if (r < 0 || r >= block.rect.rows) {
+      continue;
+    }
+    for (int column = 0; column < visible_columns(w); ++column) {
+      const int c = w.left + column - block.rect.left;
+      if (c < 0 || c >= block.rect.columns) {
+        continue;
+      }
+      const int index = row * screen_columns + column;
+      if (auto target = wanted(p, (*frame.cells)[static_cast<std::size_t>(index)], index)) {
+        visit(index, static_cast<std::size_t>(r * block.rect.columns + c), *target);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+console_cell console_cell_of(const cell& c) {
+  return console_cell{static_cast<wchar_t>(cp437_to_unicode(c.ch)),
+                      static_cast<std::uint16_t>(c.attr & ~blink_bit)};
+}
+
+void console_presenter_reset(console_presenter& p, console_window window,
+                             std::uint16_t blank_attr) {
+  p = console_presenter{};
+  p.window = window;
+  p.blank_attr = blank_attr;
+}
+
+void console_presenter_move(console_presenter& p, console_window window) {
+  p.window = window;
+  forget_all(p);
+}
+
+void console_presenter_forget_cursor(console_presenter& p) { p.cursor_at.reset(); }
+
+console_plan console_presenter_plan(console_presenter& p, const screen_frame& frame) {
+  console_plan plan;
+  const console_window& w = p.window;
+  if (frame.full_clear) {
+    plan.blocks.push_back(clear_block(p, frame.clear_attribute));
+  } else if (frame.scrolls > 0) {
+    plan.scroll_lines = std::min(frame.scrolls, w.top + w.rows);
+    scroll(p, frame.scrolls);
+    p.cursor_at.reset();
+  }
+
+  if (frame.cells != nullptr && !frame.full_clear) {
+    // Consecutive changed rows make one rectangle, wide enough for all their changes.
+    std::optional<console_block> band;
+    const auto close_band = [&] {
+      if (band) {
+        plan.blocks.push_back(std::move(*band));
+        band.reset();
+      }
+    };
+    for (int row = first_visible_row(w); row < screen_rows; ++row) {
+      int first = -1;
+      int last = -1;
+      for (int column = 0; column < visible_columns(w); ++column) {
+        const int index = row * screen_columns + column;
+        if (wanted(p, (*frame.cells)[static_cast<std::size_t>(index)], index)) {
+          first = first < 0 ? column : first;
+          last = column;
+        }
+      }
+      if (first < 0) {
+        close_band();
+        continue;
+      }
+      if (!band) {
+        band = console_block{};
+        band->rect = console_rect{buffer_row(w, row), w.left + first, 0, last - first + 1};
+      } else {
+        const int left = std::min(band->rect.left, w.left + first);
+        const int right = std::max(band->rect.left + band->rect.columns - 1, w.left + last);
+        band->rect.left = left;
+        band->rect.columns = right - left + 1;
+      }
+      band->rect.rows = buffer_row(w, row) - band->rect.top + 1;
+    }
+    close_band();
+    for (console_block& block : plan.blocks) {
+      const console_rect& r = block.rect;
+      block.cells.resize(static_cast<std::size_t>(r.rows) * static_cast<std::size_t>(r.columns));
+      for (int y = 0; y < r.rows; ++y) {
+        const int row = r.top + y - w.top - w.rows + screen_rows;
+        for (int x = 0; x < r.columns; ++x) {
+          const int column = r.left + x - w.left;
+          const auto& known = p.shown[static_cast<std::size_t>(row * screen_columns + column)];
+          if (known) {
+            block.cells[static_cast<std::size_t>(y * r.columns + x)] = *known;
+          } else {
+            block.read_first = true;
+          }
+        }
+      }
+    }
+  }
+
+  if (frame.direct_mode) {
+    const int row = std::clamp(frame.cursor_position.row + w.rows - screen_rows, 0, w.rows - 1);
+    const int column = std::clamp(frame.cursor_position.column, 0, w.columns - 1);
+    const screen_position target{w.top + row, w.left + column};
+    if (p.cursor_at != target) {
+      plan.cursor = target;
+    }
+  }
+  if (p.cursor_visible != frame.cursor_visible) {
+    plan.cursor_visible = frame.cursor_visible;
+  }
+  return plan;
+}
+
+void console_presenter_commit(console_presenter& p, const screen_frame& frame, console_plan& plan) {
+  if (frame.cells != nullptr) {
+    for (console_block& block : plan.blocks) {
+      for_each_change(p, frame, block, [&](int index, std::size_t at, console_cell target) {
+        const auto i = static_cast<std::size_t>(index);
+        if (!p.drawn[i] && !p.original[i]) {
+          // The first time the program draws here: keep what the console showed.
+          p.original[i] = p.shown[i] ? *p.shown[i] : block.cells[at];
+        }
+        block.cells[at] = target;
+        p.shown[i] = target;
+        p.drawn[i] = (*frame.cells)[i].known;
+      });
+      // The rest of the rectangle now shows what was read back.
+      const console_rect& r = block.rect;
+      const console_window& w = p.window;
+      for (int y = 0; y < r.rows; ++y) {
+        const int row = r.top + y - w.top - w.rows + screen_rows;
+        for (int x = 0; x < r.columns; ++x) {
+          const int column = r.left + x - w.left;
+          if (row < 0 || row >= screen_rows || column < 0 || column >= screen_columns) {
+            continue;
+          }
+          p.shown[static_cast<std::size_t>(row * screen_columns + column)] =
+              block.cells[static_cast<std::size_t>(y * r.columns + x)];
+        }
+      }
+    }
+  }
+  if (plan.cursor) {
+    p.cursor_at = plan.cursor;
+  }
+  if (!frame.direct_mode) {
+    p.cursor_at.reset();
+  }
+  if (plan.cursor_visible) {
+    p.cursor_visible = plan.cursor_visible;
+  }
+}
+
+}  // namespace kz

@@ -1,0 +1,126 @@
+// Conversions between what Windows hands over in UTF-16 and the program's code page 437.
+#include "platform/windows/console_text.hpp"
+
+#include <cstdint>
+
+#include "console/cp437.hpp"
+
+namespace kz {
+
+namespace {
+
+bool is_high_surrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool is_low_surrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+}  // namespace
+
+std::string wide_to_cp437(std::wstring_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const wchar_t c = text[i];
+    if (is_high_surrogate(c) || is_low_surrogate(c)) {
+      // Outside the basic plane nothing has a code page 437 form; the pair is one character.
+      if (is_high_surrogate(c) && i + 1 < text.size() && is_low_surrogate(text[i + 1])) {
+        ++i;
+      }
+      out += '?';
+      continue;
+    }
+    out += static_cast<char>(unicode_to_cp437(static_cast<char32_t>(c)));
+  }
+  return out;
+}
+
+std::string command_tail_of_command_line(std::wstring_view command_line) {
+  std::size_t at = 0;
+  if (!command_line.empty() && command_line[0] == L'"') {
+    const std::size_t close = command_line.find(L'"', 1);
+    at = close == std::wstring_view::npos ? command_line.size() : close + 1;
+  } else {
+    while (at < command_line.size() && command_line[at] != L' ' && command_line[at] != L'\t') {
+      ++at;
+    }
+  }
+  return wide_to_cp437(command_line.substr(at));
+}
+
+std::string environment_entry_of(std::wstring_view entry) {
+  std::string out = wide_to_cp437(entry);
+  // A leading '=' belongs to the name (the hidden "=C:=C:\..." entries of cmd.exe).
+  const std::size_t equals = out.find('=', out.empty() ? 0 : 1);
+  const std::size_t name_end = equals == std::string::npos ? out.size() : equals;
+  for (std::size_t i = 0; i < name_end; ++i) {
+    if (out[i] >= 'a' && out[i] <= 'z') {
+      out[i] = static_cast<char>(out[i] - 'a' + 'A');
+    }
+  }
+  return out;
+}
+
+namespace {
+
+// The length of the "\\?\" prefix of a long path, if any.
+std::size_t long_path_prefix(std::wstring_view path) {
+  return path.substr(0, 4) == L"\\\\?\\" ? 4 : 0;
+}
+
+bool has_drive_letter(std::wstring_view path) {
+  if (path.size() < 2 || path[1] != L':') {
+    return false;
+  }
+  const wchar_t letter = path[0];
+  return (letter >= L'A' && letter <= L'Z') || (letter >= L'a' && letter <= L'z');
+}
+
+}  // namespace
+
+int drive_number_of_path(std::wstring_view path) {
+  path.remove_prefix(long_path_prefix(path));
+  if (!has_drive_letter(path)) {
+    return 2;
+  }
+  const wchar_t letter = path[0];
+  return letter >= L'a' ? letter - L'a' : letter - L'A';
+}
+
+std::string directory_without_drive(std::wstring_view path) {
+  path.remove_prefix(long_path_prefix(path));
+  if (path.substr(0, 4) == L"UNC\\") {
+    path.remove_prefix(3);
+  }
+  if (has_drive_letter(path)) {
+    path.remove_prefix(2);
+  }
+  // The server of a network path is shown as the first name under the root.
+  while (!path.empty() && (path[0] == L'\\' || path[0] == L'/')) {
+    path.remove_prefix(1);
+  }
+  std::string out = "/" + wide_to_cp437(path);
+  for (char& c : out) {
+    if (c == '\\') {
+      c = '/';
+    }
+  }
+  return out;
+}
+
+std::string release_of_version(unsigned major, unsigned minor, unsigned build) {
+  return std::to_string(major) + '.' + std::to_string(minor) + '.' + std::to_string(build);
+}
+
+std::wstring console_text_of(std::string_view bytes) {
+  std::wstring out;
+  out.reserve(bytes.size());
+  for (const char c : bytes) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte == '\r' || byte == '\n' || byte == '\t' || byte == '\b' || byte == '\a') {
+      out += static_cast<wchar_t>(byte);
+    } else {
+      out += static_cast<wchar_t>(cp437_to_unicode(byte));
+    }
+  }
+  return out;
+}
+
+}  // namespace kz

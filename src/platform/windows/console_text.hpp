@@ -1,0 +1,33 @@
+// The texts that cross the Windows edge: the raw command line, the environment block, the
+// working directory and console output, between UTF-16 and code page 437. Pure memory work; the
+// machine hands in what Windows gave it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kz {
+
+// UTF-16 to code page 437: a character with no code page 437 form (a surrogate pair included)
+// becomes '?'.
+std::string wide_to_cp437(std::wstring_view text);
+// The command tail of a raw command line: everything after the program's name, as the shell
+// passed it (a name in double quotes runs to the closing quote, a bare one to the first blank
+// or tab).
+std::string command_tail_of_command_line(std::wstring_view command_line);
+// One NAME=value entry of the environment block in code page 437, its name in upper case (a to
+// z), since Windows names are the same in any letter case.
+std::string environment_entry_of(std::wstring_view entry);
+// The drive number (0 for A) of a directory path; 2 (C) for a path without a drive letter.
+int drive_number_of_path(std::wstring_view path);
+// A directory path without its drive letter or UNC server prefix, '/' between the names, in code
+// page 437: "C:\Work\Menus" gives "/Work/Menus".
+std::string directory_without_drive(std::wstring_view path);
+// The release text of a Windows version: 10, 0 and 19045 give "10.0.19045".
+std::string release_of_version(unsigned major, unsigned minor, unsigned build);
+// Code page 437 text for the console: carriage return, line feed, tab, backspace and bell stay
+// themselves for the console to act on; every other byte is its glyph, so nothing written can
+// become an escape sequence.
+std::wstring console_text_of(std::string_view bytes);
+
+}  // namespace kz

@@ -1,0 +1,195 @@
+"""kzchoose.exe under Wine, in tmux at 80 x 25: a question answered and timed out, a menu chosen
+by letter and by arrows, F1 and back, Esc, Ctrl-C, the screen and its colours cell by cell, and
+batch files that branch on IF ERRORLEVEL."""
+
+import os
+import re
+import sys
+import time
+
+import wine_harness
+from wine_harness import END, HOME, WineTest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+
+import harness  # noqa: E402
+import test_menu  # noqa: E402
+from harness import Grid  # noqa: E402
+from test_menu import COLOUR  # noqa: E402
+
+setUpModule = wine_harness.setUpModule
+tearDownModule = wine_harness.tearDownModule
+
+MENU = '%KZ% MENU T:Tools Editor "Paint Shop" Quit'
+ITEMS = ["Editor", "Paint Shop", "Quit"]
+BAR = {1: (8, 32), 2: (9, 32), 3: (10, 32)}
+# Wine's first start in a new terminal takes a while.
+START = 20.0
+
+
+def bar_on(term, item):
+    row, column = BAR[item]
+    cells = term.cells()
+    return cells[row][column].attr() == COLOUR["bar"] and cells[row][column + 2].ch != " "
+
+
+def free_space_ok(test, row, directory):
+    m = re.search(r"Space Remaining on Drive Z: +([\d,]+) Bytes", row)
+    test.assertIsNotNone(m, row)
+    shown = int(m.group(1).replace(",", ""))
+    st = os.statvfs(directory)
+    actual = st.f_bavail * st.f_frsize
+    test.assertLess(abs(shown - actual), actual * 0.02 + 2**24, (shown, actual))
+    return m
+
+
+class Ask(WineTest):
+    def test_answered(self):
+        term = self.batch(['%KZ% ASK "Continue? " YN', "echo rc=%ERRORLEVEL%"])
+        term.wait_text("Continue?", START)
+        term.literal("x")  # not an answer key: refused
+        term.literal("n")
+        term.wait_text("rc=2")
+        self.assertIn("Continue? n", term.text())
+
+    def test_timed_out_takes_the_default(self):
+        term = self.batch(['%KZ% ASK "Go on? " YN DEFAULT=Y TIMEOUT=2', "echo rc=%ERRORLEVEL%"])
+        term.wait_text("Go on?  (2)", START)
+        started = time.monotonic()
+        term.wait_text("rc=1", 5)
+        self.assertGreater(time.monotonic() - started, 0.5)
+        self.assertIn("Go on?  (1) Y", term.text())
+
+    def test_esc_gives_zero(self):
+        term = self.batch(['%KZ% ASK "Sure? " YN', "echo rc=%ERRORLEVEL%"])
+        term.wait_text("Sure?", START)
+        term.keys("Escape")
+        term.wait_text("rc=0")
+
+
+class Menu(WineTest):
+    def start_menu(self, lines=None):
+        term = self.batch(lines or [MENU, "echo rc=%ERRORLEVEL%"])
+        term.wait_for(lambda: bar_on(term, 1), START, "the menu")
+        return term
+
+    def test_screen_and_colours_cell_by_cell(self):
+        earlier = harness.long_date(time.localtime())
+        term = self.start_menu()
+        rows = term.rows()
+        later = harness.long_date(time.localtime())
+        m = free_space_ok(self, rows[23], term.dir)
+        grid = Grid()
+        field = rows[23][45:m.end(1)]
+        test_menu.frame(grid, earlier if earlier in rows[2] else later, field, COLOUR["normal"])
+        grid.put(23, 17, "Space Remaining on Drive Z:")
+        test_menu.box(grid, 5, 30, 11, 50, "Tools", ITEMS, 1, 1, COLOUR)
+        self.assertEqual(rows, grid.rows(), "\n".join(rows))
+        self.assertEqual(grid.attr_mismatches(term.cells()), [])
+        self.assertFalse(term.cursor()[2], "the cursor is hidden in the menu")
+
+    def test_choosing(self):
+        cases = [
+            # name, keys (tmux send-keys arguments, one call each), errorlevel, item
+            ("letter b", [["b"]], 2, "Paint Shop"),
+            ("capital C", [["C"]], 3, "Quit"),
+            ("Down, Down, Up, Enter", [["Down"], ["Down"], ["Up"], ["Enter"]], 2, "Paint Shop"),
+            ("End, then Enter", [list(END), ["Enter"]], 3, "Quit"),
+            ("Down, Home, Enter", [["Down"], list(HOME), ["Enter"]], 1, "Editor"),
+            ("PgDn, Enter", [["PageDown"], ["Enter"]], 3, "Quit"),
+        ]
+        for name, keys, status, item in cases:
+            with self.subTest(name):
+                term = self.start_menu()
+                for k in keys:
+                    term.keys(*k)
+                term.wait_text(f"rc={status}")
+                # The echo below the menu scrolled it up by one row.
+                wanted_text, wanted_attrs = test_menu.executing_row(item)
+                self.assertEqual(term.rows()[22], wanted_text)
+                self.assertEqual([c.attr() for c in term.cells()[22]], wanted_attrs)
+
+    def test_arrows_move_the_bar(self):
+        term = self.start_menu()
+        term.keys("Down")
+        term.wait_for(lambda: bar_on(term, 2), what="the bar on item 2")
+        self.assertEqual(term.cells()[8][32].attr(), COLOUR["items"])
+        term.keys(*END)
+        term.wait_for(lambda: bar_on(term, 3), what="the bar on item 3")
+        term.keys(*HOME)
+        term.wait_for(lambda: bar_on(term, 1), what="the bar on item 1")
+
+    def test_f1_and_back(self):
+        term = self.start_menu()
+        shown = term.rows()
+        colours = [[c.attr() for c in r] for r in term.cells()]
+        term.keys("F1")
+        term.wait_text("KZCHOOSE HELP SCREEN")
+        text = term.text()
+        self.assertIn("Space Remaining on Drive Z:", text)
+        self.assertIn("Default Dir: " + wine_harness.windows_path(term.dir), text)
+        term.keys("Escape")
+        term.wait_for(lambda: term.rows() == shown, what="the menu back")
+        self.assertEqual([[c.attr() for c in r] for r in term.cells()], colours)
+        term.keys("Escape")
+        term.wait_text("rc=0")
+        self.assertTrue(term.cursor()[2], "the cursor is shown again")
+
+    def test_ctrl_c_gives_the_console_back(self):
+        # Wine's cmd.exe gets the Ctrl-C too and ends the batch file at once.
+        term = self.start_menu([MENU, "echo after"])
+        term.keys("C-c")
+        term.exit_status()
+        self.assertTrue(term.cursor()[2], "the cursor is shown again")
+        self.assertNotIn("after", term.text())
+        # Run on its own, the program ends with the status of a console program Ctrl-C ended
+        # (0xC000013A, of which the shell sees the low byte).
+        term = self.direct(["MENU", "T:Tools"] + ITEMS)
+        term.wait_for(lambda: bar_on(term, 1), START, "the menu")
+        term.keys("C-c")
+        self.assertEqual(term.exit_status(), 0x3A)
+        self.assertTrue(term.cursor()[2], "the cursor is shown again")
+
+
+class Batch(WineTest):
+    SCRIPT = [
+        MENU,
+        "if errorlevel 3 goto quit",
+        "if errorlevel 2 goto paint",
+        "if errorlevel 1 goto editor",
+        "echo branch: none",
+        "goto end",
+        ":quit",
+        "echo branch: quit",
+        "goto end",
+        ":paint",
+        "echo branch: paint",
+        "goto end",
+        ":editor",
+        "echo branch: editor",
+        ":end",
+    ]
+
+    def test_if_errorlevel_branches(self):
+        for key, branch in [("b", "paint"), ("Escape", "none"), ("a", "editor"), ("c", "quit")]:
+            with self.subTest(key):
+                term = self.batch(self.SCRIPT)
+                term.wait_for(lambda: bar_on(term, 1), START, "the menu")
+                term.keys(key)
+                term.wait_text("branch: " + branch)
+                self.assertEqual(term.text().count("branch:"), 1)
+
+    def test_ask_in_a_batch_file(self):
+        term = self.batch([
+            '%KZ% ASK "Format the disk? " YN',
+            "if errorlevel 2 echo answer: no",
+            "if not errorlevel 2 if errorlevel 1 echo answer: yes",
+        ])
+        term.wait_text("Format the disk?", START)
+        term.literal("y")
+        term.wait_text("answer: yes")
+        self.assertNotIn("answer: no", term.text())
+
+
+if __name__ == "__main__":
+    wine_harness.main()

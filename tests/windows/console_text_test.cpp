@@ -1,0 +1,103 @@
+// The texts at the Windows edge: the command tail cut from the raw command line, environment
+// names in any case, drive and directory from the working directory, the version's release text
+// and what console output may contain.
+#include "platform/windows/console_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/services.hpp"
+
+namespace {
+
+TEST(WindowsCommandLine, TailIsWhatFollowsTheProgramsName) {
+  struct tail_case {
+    const char* name;
+    const wchar_t* command_line;
+    std::string tail;
+  };
+  const tail_case cases[] = {
+      {"quoted name, quotes in the tail as typed",
+       L"\"Z:\\bin\\kzchoose.exe\" ASK \"Continue? \" YN", " ASK \"Continue? \" YN"},
+      {"bare name", L"kzchoose MENU One,Two", " MENU One,Two"},
+      {"blanks kept as typed", L"kzchoose   MENU  \"Paint Shop\"  ", "   MENU  \"Paint Shop\"  "},
+      {"a tab ends a bare name", L"kzchoose\tASK", "\tASK"},
+      {"a quote inside a bare name ends nothing", L"kz\"x y\" ASK", " y\" ASK"},
+      {"name alone", L"kzchoose.exe", ""},
+      {"quoted name alone", L"\"kzchoose.exe\"", ""},
+      {"quote never closed", L"\"kzchoose.exe ASK", ""},
+      {"empty command line", L"", ""},
+      {"code page 437 letters", L"kz MENU Caf\u00e9 \u2591", " MENU Caf\x82 \xb0"},
+      {"no code page 437 form", L"kz MENU \u20ac \U0001F600", " MENU ? ?"},
+  };
+  for (const tail_case& c : cases) {
+    EXPECT_EQ(kz::command_tail_of_command_line(c.command_line), c.tail) << c.name;
+  }
+}
+
+TEST(WindowsCommandLine, TailIsNotCutAt127Characters) {
+  std::wstring line = L"kzchoose MENU";
+  for (int i = 0; i < 40; ++i) {
+    line += L" Item" + std::to_wstring(i);
+  }
+  const std::string tail = kz::command_tail_of_command_line(line);
+  EXPECT_GT(tail.size(), 200u);
+  EXPECT_EQ(tail.substr(tail.size() - 7), " Item39");
+}
+
+TEST(WindowsEnvironment, NamesInAnyCaseAreFound) {
+  struct entry_case {
+    const wchar_t* entry;
+    std::string shown;
+  };
+  const entry_case cases[] = {
+      {L"Path=C:\\Windows;C:\\Tools", "PATH=C:\\Windows;C:\\Tools"},
+      {L"kzp=0510", "KZP=0510"},
+      {L"KZSAV=  Keep Case  ", "KZSAV=  Keep Case  "},
+      {L"=C:=C:\\Work", "=C:=C:\\Work"},
+      {L"KZH=Men\u00fc", "KZH=Men\x81"},
+      {L"novalue", "NOVALUE"},
+  };
+  for (const entry_case& c : cases) {
+    EXPECT_EQ(kz::environment_entry_of(c.entry), c.shown);
+  }
+}
+
+TEST(WindowsDirectory, DriveAndPathOfTheWorkingDirectory) {
+  struct path_case {
+    const wchar_t* path;
+    int drive;
+    std::string directory;
+  };
+  const path_case cases[] = {
+      {L"C:\\", 2, "/"},
+      {L"C:\\Work\\Menus", 2, "/Work/Menus"},
+      {L"z:\\tmp", 25, "/tmp"},
+      {L"A:\\", 0, "/"},
+      {L"\\\\?\\D:\\Long\\Path", 3, "/Long/Path"},
+      {L"\\\\server\\share\\dir", 2, "/server/share/dir"},
+      {L"\\\\?\\UNC\\server\\share", 2, "/server/share"},
+      {L"C:\\Caf\u00e9", 2, "/Caf\x82"},
+      {L"", 2, "/"},
+  };
+  for (const path_case& c : cases) {
+    const std::wstring_view path(c.path);
+    EXPECT_EQ(kz::drive_number_of_path(path), c.drive) << c.directory;
+    EXPECT_EQ(kz::directory_without_drive(path), c.directory);
+  }
+}
+
+TEST(WindowsVersion, ReleaseGivesTheDosStyleVersion) {
+  EXPECT_EQ(kz::release_of_version(10, 0, 19045), "10.0.19045");
+  EXPECT_EQ(kz::version_text_of_release(kz::release_of_version(10, 0, 19045)), "10.00");
+  EXPECT_EQ(kz::version_text_of_release(kz::release_of_version(6, 1, 7601)), "6.01");
+  EXPECT_EQ(kz::version_text_of_release(kz::release_of_version(6, 3, 9600)), "6.03");
+}
+
+TEST(WindowsConsoleText, OnlyTheConsoleDevicesControlsStayControls) {
+  const std::string bytes("a\x1b[2J\r\n\t\b\a\x01\x7f\x00\xb0\x9b", 15);
+  EXPECT_EQ(kz::console_text_of(bytes), L"a\u2190[2J\r\n\t\b\a\u263a\u2302 \u2591\u00a2");
+}
+
+}  // namespace
