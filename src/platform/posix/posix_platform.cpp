@@ -1,7 +1,8 @@
 // Every operating-system call of the program: the terminal (termios, poll, ioctl), signals,
-// clocks, environment, statvfs, getcwd, uname and the process end. Waits block in poll on the
-// key input and a self-pipe that the signal handlers write; nothing here ever spins. Decoding
-// and rendering are the pure key decoder's and presenter's work.
+// clocks, environment, statvfs, getcwd, uname and the process end. Signal handlers only record
+// a flag and wake the waits through a self-pipe; waits (key waits and writes the terminal does
+// not take yet) block in poll and act on the flags; nothing here ever spins. Decoding and
+// rendering are the pure key decoder's and presenter's work.
 #include "platform/posix/posix_platform.hpp"
 
 #include <fcntl.h>
@@ -362,6 +363,14 @@ int poll_with_signals(struct pollfd* fds, nfds_t count, int timeout_ms,
   return ready;
 }
 
+// True when both descriptors are the same character device (one terminal).
+bool same_device(int a, int b) {
+  struct stat first {};
+  struct stat second {};
+  return fstat(a, &first) == 0 && fstat(b, &second) == 0 && S_ISCHR(first.st_mode) &&
+         S_ISCHR(second.st_mode) && first.st_rdev == second.st_rdev;
+}
+
 void append_move(std::string& out, screen_position window_at) {
   out += "\x1b[" + std::to_string(window_at.row + 1) + ';' + std::to_string(window_at.column + 1) +
          'H';
@@ -405,13 +414,10 @@ posix_platform::posix_platform() {
     set_flags(tty_fd_, O_NONBLOCK);
     enter_raw_mode();
     key_fd_ = tty_fd_;
-    // Standard output on the same terminal is written through that descriptor, for the same
-    // reason (standard output's own flags belong to the caller too).
-    struct stat tty_status {};
-    struct stat stdout_status {};
-    stdout_on_tty_ = stdout_is_terminal_ && fstat(tty_fd_, &tty_status) == 0 &&
-                     fstat(STDOUT_FILENO, &stdout_status) == 0 && S_ISCHR(stdout_status.st_mode) &&
-                     tty_status.st_rdev == stdout_status.st_rdev;
+    // Standard output and standard error on the same terminal are written through that
+    // descriptor, for the same reason (their own flags belong to the caller too).
+    stdout_on_tty_ = stdout_is_terminal_ && same_device(tty_fd_, STDOUT_FILENO);
+    stderr_on_tty_ = stderr_is_terminal_ && same_device(tty_fd_, STDERR_FILENO);
 #if defined(__linux__)
     // Only a Linux virtual console answers the keyboard-type query; it also has the tone.
     char keyboard_type = 0;
@@ -804,7 +810,7 @@ void posix_platform::write_stderr(std::string_view message) {
   const std::string encoded =
       stderr_is_terminal_ ? encode_for_terminal(message, utf8_) : encode_for_stdout(message, utf8_);
   flush_tty();
-  write_all(STDERR_FILENO, encoded);
+  write_all(stderr_on_tty_ ? tty_fd_ : STDERR_FILENO, encoded);
 }
 
 std::optional<std::uint16_t> posix_platform::take_buffered_key(bool flush) {

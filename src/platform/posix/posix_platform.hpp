@@ -88,8 +88,9 @@ class posix_platform final : public platform {
   bool raw_ = false;
   bool stdout_is_terminal_ = false;
   bool stderr_is_terminal_ = false;
-  // Standard output is the terminal itself: its text goes through tty_fd_.
+  // Standard output or error is the terminal itself: its text goes through tty_fd_.
   bool stdout_on_tty_ = false;
+  bool stderr_on_tty_ = false;
   // On the way out after a signal: writes never wait.
   bool ending_ = false;
   // A terminal write stopped partway, perhaps inside an escape sequence.
