@@ -749,6 +749,7 @@ std::optional<screen_position> posix_platform::terminal_cursor() {
     std::string move;
     append_move(move, window_at);
     write_tty(move);
+    presenter_forget_cursor(presenter_);
     cursor_cache_ = window_to_screen(window_at, window_);
   }
   return cursor_cache_;
@@ -811,6 +812,11 @@ void posix_platform::write_stderr(std::string_view message) {
       stderr_is_terminal_ ? encode_for_terminal(message, utf8_) : encode_for_stdout(message, utf8_);
   flush_tty();
   write_all(stderr_on_tty_ ? tty_fd_ : STDERR_FILENO, encoded);
+  if (stderr_is_terminal_) {
+    // The message moved the terminal's cursor: the presenter neither moves from where it
+    // thinks the cursor is nor puts it back over the message.
+    presenter_forget_cursor(presenter_);
+  }
 }
 
 std::optional<std::uint16_t> posix_platform::take_buffered_key(bool flush) {
