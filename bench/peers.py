@@ -26,6 +26,9 @@ import termios
 
 BINARY = os.environ.get("KZCHOOSE", "")
 HELLO = os.environ.get("KZ_HELLO", "")
+# The starter that reads the command line from a file and stamps the time of its exec (see
+# spawn_stamp.c); without it a run's time starts when this script spawns it.
+SPAWN_STAMP = os.environ.get("KZ_SPAWN_STAMP", "")
 ROUNDS = int(os.environ.get("KZ_PEER_ROUNDS", "7"))
 QUIET = 0.25
 BURST_GAP = 0.010
@@ -34,6 +37,11 @@ SIZES = [3, 300, 10_000, 100_000]
 ROWS, COLUMNS = 25, 80
 CURSOR_QUERY = b"\x1b[6n"
 ITEMS3 = ["Editor", "Paint Shop", "Compiler"]
+
+
+def now():
+    """The clock the starter stamps with."""
+    return time.clock_gettime(time.CLOCK_MONOTONIC)
 
 
 def environment(term):
@@ -45,6 +53,13 @@ class Run:
     """One program on its own pty: spawned, read with timestamps, keys written, waited for."""
 
     def __init__(self, argv, env, stdin_path=None):
+        self.stamp = None
+        if SPAWN_STAMP:
+            self.stamp = tempfile.NamedTemporaryFile(prefix="kz_stamp_", delete=False).name
+            with tempfile.NamedTemporaryFile("wb", prefix="kz_args_", delete=False) as f:
+                f.write(b"".join(os.fsencode(a) + b"\0" for a in argv))
+                self.arguments = f.name
+            argv = [SPAWN_STAMP, self.stamp, self.arguments]
         self.master, slave = os.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
         name = os.ttyname(slave)
@@ -55,7 +70,7 @@ class Run:
                     else os.O_RDWR, 0),
                    (os.POSIX_SPAWN_CLOSE, self.master)]
         self.slave = slave
-        self.start = time.perf_counter()
+        self.start = now()
         self.pid = os.posix_spawn(argv[0], argv, env, file_actions=actions, setsid=True)
         self.pidfd = os.pidfd_open(self.pid)
         self.bytes = 0
@@ -68,10 +83,10 @@ class Run:
         self.ended_at = None
 
     def _take(self, data):
-        now = time.perf_counter()
+        at = now()
         self.bytes += len(data)
-        self.last_byte_at = now
-        self.chunks.append((now, len(data)))
+        self.last_byte_at = at
+        self.chunks.append((at, len(data)))
         self.output += data
         if CURSOR_QUERY in data:
             os.write(self.master, b"\x1b[%d;1R" % ROWS)
@@ -85,10 +100,10 @@ class Run:
         """Reads until nothing came for quiet seconds (after at least one byte) or the program
         ended; returns the bytes read meanwhile."""
         before = self.bytes
-        deadline = time.perf_counter() + limit
-        while time.perf_counter() < deadline:
+        deadline = now() + limit
+        while now() < deadline:
             if self.bytes > before:
-                wait = self.last_byte_at + quiet - time.perf_counter()
+                wait = self.last_byte_at + quiet - now()
                 if wait <= 0:
                     break
             else:
@@ -118,13 +133,27 @@ class Run:
     def _reap(self):
         if self.exit_status is None:
             _, status, self.rusage = os.wait4(self.pid, 0)
-            self.ended_at = time.perf_counter()
+            self.ended_at = now()
             self.exit_status = os.waitstatus_to_exitcode(status)
 
+    def started(self):
+        """When the program itself started: the starter's stamp, or the spawn."""
+        if self.stamp:
+            try:
+                with open(self.stamp) as f:
+                    self.start = int(f.read()) / 1e9
+            except (OSError, ValueError):
+                pass
+            for path in (self.stamp, self.arguments):
+                os.unlink(path)
+            self.stamp = None
+        return self.start
+
     def first_paint(self, marker=None):
-        """(ms from the spawn, bytes) of the first burst; None when nothing came."""
+        """(ms from the start, bytes) of the first burst; None when nothing came."""
         if not self.chunks:
             return None
+        self.started()
         end, size = self.chunks[0]
         for at, n in self.chunks[1:]:
             if at - end >= BURST_GAP and (marker is None or marker in self.output[:size]):
@@ -143,7 +172,7 @@ class Run:
 
     def key(self, data):
         os.write(self.master, data)
-        return time.perf_counter()
+        return now()
 
     def wakeups(self):
         """Voluntary context switches of the process so far: each is a sleep that ended."""
@@ -157,7 +186,7 @@ class Run:
         """Esc, then the time until the process is gone (None when it stays)."""
         sent = self.key(b"\x1b")
         deadline = sent + limit
-        while self.exit_status is None and time.perf_counter() < deadline:
+        while self.exit_status is None and now() < deadline:
             ready, _, _ = select.select([self.master, self.pidfd], [], [], 0.05)
             if self.master in ready:
                 try:
@@ -171,6 +200,7 @@ class Run:
         return took
 
     def close(self):
+        self.started()
         if self.exit_status is None:
             try:
                 os.kill(self.pid, 9)

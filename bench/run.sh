@@ -23,11 +23,13 @@ if [ ${#peers[@]} -gt 0 ]; then
     echo "bench: ${peers[*]} missing (install them as root); their columns are left out" >&2
   fi
 fi
-# The floor of any first paint: a static program that writes one line.
-printf '#include <unistd.h>\nint main(void) { return write(1, "hello\\n", 6) == 6 ? 0 : 1; }\n' \
-  >build-bench/hello.c
-if cc -static -O2 -o build-bench/hello_static build-bench/hello.c 2>/dev/null; then
+# The floor of any first paint (a static program that writes one line), and the starter that
+# stamps the time of each peer run's exec.
+if cc -static -O2 -o build-bench/hello_static bench/hello_static.c 2>/dev/null; then
   export KZ_HELLO="$PWD/build-bench/hello_static"
+fi
+if cc -O2 -o build-bench/spawn_stamp bench/spawn_stamp.c; then
+  export KZ_SPAWN_STAMP="$PWD/build-bench/spawn_stamp"
 fi
 
 echo

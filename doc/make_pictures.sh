@@ -16,14 +16,18 @@ fi
 kz=$(cd "$(dirname "$KZCHOOSE")" && pwd)/$(basename "$KZCHOOSE")
 
 work=$(mktemp -d)
-socket=$work/tmux.sock
+runs=0
+socket=$work/tmux-0.sock
 trap 'tmux -S "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 
 tmux_() { tmux -S "$socket" -f /dev/null "$@"; }
 
-# Runs the shell command in a fresh 80 x 25 window with a plain environment.
+# Runs the shell command in a fresh 80 x 25 window with a plain environment. Each run gets a
+# server of its own: a new session on the socket of a server that is still shutting down fails.
 start() {
   tmux_ kill-server 2>/dev/null || true
+  runs=$((runs + 1))
+  socket=$work/tmux-$runs.sock
   tmux_ -u new-session -d -x 80 -y 25 -s pictures env -i LANG=C.UTF-8 LC_ALL=C.UTF-8 \
     TERM=screen HOME="$work" PATH=/usr/local/bin:/usr/bin:/bin KZ="$kz" "$@" \
     bash --norc -c "cd / && clear && $command; exec sleep 600"

@@ -749,4 +749,40 @@ TEST_F(PresenterFrames, LineFeedsMoveDownOnlyWhenTheTerminalDoesNoOutputProcessi
   }
 }
 
+// Colour sequences in the bytes.
+int sgr_count(std::string_view out) {
+  int n = 0;
+  for (std::size_t at = out.find("\x1b["); at != std::string_view::npos;
+       at = out.find("\x1b[", at + 1)) {
+    const std::size_t end = out.find_first_not_of("0123456789;", at + 2);
+    n += end != std::string_view::npos && out[end] == 'm' ? 1 : 0;
+  }
+  return n;
+}
+
+// A bar moving up and down: the row in the colours the terminal has now goes first, so each
+// move changes the colours once.
+TEST_F(PresenterFrames, BarMoveChangesTheColoursOnce) {
+  start({25, 80});
+  p.line_feed_moves_down = true;
+  frame.cursor_visible = false;
+  const char* const rows[] = {"  A. Editor      ", "  B. Paint Shop  ", "  C. Compiler    "};
+  for (int r = 0; r < 3; ++r) {
+    draw(8 + r, 32, rows[r], r == 0 ? 0x71 : 0x1F);
+  }
+  fake_terminal t(25, 80);
+  t.feed(render());
+  for (const int bar : {1, 2, 1, 0, 1}) {
+    SCOPED_TRACE(bar);
+    for (int r = 0; r < 3; ++r) {
+      draw(8 + r, 32, rows[r], r == bar ? 0x71 : 0x1F);
+    }
+    const std::string out = render();
+    t.feed(out);
+    EXPECT_EQ(sgr_count(out), 1) << out;
+    EXPECT_LE(out.size(), 2u * 17 + 8 + 16) << out;
+    EXPECT_EQ(t.at(8 + bar, 40).bg, 47);
+  }
+}
+
 }  // namespace

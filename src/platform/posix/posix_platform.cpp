@@ -1,7 +1,8 @@
 // Every operating-system call of the program: the terminal (termios, poll, ioctl), signals,
-// clocks, environment, statvfs, getcwd, uname and the process end. Waits block in poll on the
-// key input and a self-pipe that the signal handlers write; nothing here ever spins. Decoding
-// and rendering are the pure key decoder's and presenter's work.
+// clocks, environment, statvfs, getcwd, uname and the process end. Signal handlers only record
+// a flag and wake the waits through a self-pipe; waits (key waits and writes the terminal does
+// not take yet) block in poll and act on the flags; nothing here ever spins. Decoding and
+// rendering are the pure key decoder's and presenter's work.
 #include "platform/posix/posix_platform.hpp"
 
 #include <fcntl.h>
@@ -362,6 +363,14 @@ int poll_with_signals(struct pollfd* fds, nfds_t count, int timeout_ms,
   return ready;
 }
 
+// True when both descriptors are the same character device (one terminal).
+bool same_device(int a, int b) {
+  struct stat first {};
+  struct stat second {};
+  return fstat(a, &first) == 0 && fstat(b, &second) == 0 && S_ISCHR(first.st_mode) &&
+         S_ISCHR(second.st_mode) && first.st_rdev == second.st_rdev;
+}
+
 void append_move(std::string& out, screen_position window_at) {
   out += "\x1b[" + std::to_string(window_at.row + 1) + ';' + std::to_string(window_at.column + 1) +
          'H';
@@ -405,13 +414,10 @@ posix_platform::posix_platform() {
     set_flags(tty_fd_, O_NONBLOCK);
     enter_raw_mode();
     key_fd_ = tty_fd_;
-    // Standard output on the same terminal is written through that descriptor, for the same
-    // reason (standard output's own flags belong to the caller too).
-    struct stat tty_status {};
-    struct stat stdout_status {};
-    stdout_on_tty_ = stdout_is_terminal_ && fstat(tty_fd_, &tty_status) == 0 &&
-                     fstat(STDOUT_FILENO, &stdout_status) == 0 && S_ISCHR(stdout_status.st_mode) &&
-                     tty_status.st_rdev == stdout_status.st_rdev;
+    // Standard output and standard error on the same terminal are written through that
+    // descriptor, for the same reason (their own flags belong to the caller too).
+    stdout_on_tty_ = stdout_is_terminal_ && same_device(tty_fd_, STDOUT_FILENO);
+    stderr_on_tty_ = stderr_is_terminal_ && same_device(tty_fd_, STDERR_FILENO);
 #if defined(__linux__)
     // Only a Linux virtual console answers the keyboard-type query; it also has the tone.
     char keyboard_type = 0;
@@ -464,6 +470,7 @@ void posix_platform::restore_terminal() {
   // In reverse of the setup: what the presenter changed, then the modes.
   const std::string_view reset = presenter_teardown(presenter_);
   write_tty(reset);
+  flush_tty();
   if (raw_) {
     fault_restore_modes = 0;
     // Ending by a signal, the modes come back at once: waiting for the output to drain could
@@ -523,15 +530,31 @@ bool posix_platform::write_all(int fd, std::string_view bytes) {
 }
 
 void posix_platform::write_tty(std::string_view bytes) {
-  if (tty_fd_ >= 0 && !bytes.empty()) {
-    // Only an ending signal is acted on in mid-write; the others wait for the next key wait, so
-    // a frame is never broken off by a redraw or a suspension.
-    write_all(tty_fd_, bytes);
+  if (tty_fd_ >= 0) {
+    tty_out_ += bytes;
+  }
+}
+
+void posix_platform::flush_tty() {
+  if (tty_out_.empty()) {
+    return;
+  }
+  // Taken out first: a signal that ends the process in mid-write writes its own bytes.
+  std::string out;
+  out.swap(tty_out_);
+  // Only an ending signal is acted on in mid-write; the others wait for the next key wait, so
+  // a frame is never broken off by a redraw or a suspension.
+  write_all(tty_fd_, out);
+  if (tty_out_.empty()) {
+    out.clear();
+    tty_out_.swap(out);
   }
 }
 
 void posix_platform::act_on_ending_signal() {
-  drain_signal_pipe();
+  if (any_signal_pending != 0) {
+    drain_signal_pipe();
+  }
   if (ending_) {
     return;
   }
@@ -541,12 +564,15 @@ void posix_platform::act_on_ending_signal() {
 }
 
 void posix_platform::handle_signals() {
-  drain_signal_pipe();
+  // A handler sets the flag before it writes its wake-up byte, so with the flag clear the pipe
+  // is empty and there is nothing to read: a key costs no system call here.
   if (any_signal_pending == 0) {
     return;
   }
-  // Cleared before the flags are read: a signal that comes meanwhile sets it again.
+  // Cleared before the pipe is emptied and the flags are read: a signal that comes meanwhile
+  // sets it again, and its byte wakes the next wait.
   any_signal_pending = 0;
+  drain_signal_pipe();
   act_on_ending_signal();
   if (take_signal(SIGTSTP)) {
     suspend();
@@ -572,9 +598,9 @@ void posix_platform::end_by_signal(int signal_number) {
   ending_ = true;
   std::string out;
   if (tty_cut_) {
-    // CAN ends an escape sequence that a cut frame left open, so the reset below is read as
+    // CAN ends an escape sequence that a cut frame left open, so what follows is read as
     // itself.
-    out += cancel_sequence;
+    tty_out_.insert(0, cancel_sequence);
   }
   if (presented_ && last_frame_.direct_mode && tty_fd_ >= 0) {
     // As at a normal end: the shell's prompt starts on the bottom line.
@@ -665,6 +691,7 @@ std::optional<screen_position> posix_platform::query_cursor() {
   }
   write_tty(presenter_settle_cursor(presenter_));
   write_tty(query_cursor_position);
+  flush_tty();
   ++reports_expected_;
   const std::int64_t limit = monotonic_ns() + cursor_report_limit_ns;
   for (;;) {
@@ -757,6 +784,7 @@ void posix_platform::write_stdout(std::string_view bytes) {
       cursor_cache_ = query_cursor();
       cursor_wrap_pending_ = false;
     }
+    flush_tty();
   }
   write_all(stdout_on_tty_ ? tty_fd_ : STDOUT_FILENO, encoded);
   if (stdout_is_terminal_) {
@@ -781,7 +809,8 @@ void posix_platform::write_stdout(std::string_view bytes) {
 void posix_platform::write_stderr(std::string_view message) {
   const std::string encoded =
       stderr_is_terminal_ ? encode_for_terminal(message, utf8_) : encode_for_stdout(message, utf8_);
-  write_all(STDERR_FILENO, encoded);
+  flush_tty();
+  write_all(stderr_on_tty_ ? tty_fd_ : STDERR_FILENO, encoded);
 }
 
 std::optional<std::uint16_t> posix_platform::take_buffered_key(bool flush) {
@@ -815,6 +844,7 @@ std::optional<std::uint16_t> posix_platform::take_buffered_key(bool flush) {
 }
 
 bool posix_platform::wait_for_input(std::optional<std::int64_t> until_ns) {
+  flush_tty();
   struct pollfd keys {
     key_fd_, POLLIN, 0
   };
@@ -930,6 +960,7 @@ void posix_platform::sleep_until(std::int64_t deadline_ns) {
     if (now >= deadline_ns) {
       return;
     }
+    flush_tty();
     poll_with_signals(nullptr, 0, poll_timeout(deadline_ns, now));
   }
 }
@@ -937,6 +968,8 @@ void posix_platform::sleep_until(std::int64_t deadline_ns) {
 void posix_platform::start_tone(unsigned frequency_hz, unsigned duration_ms) {
 #if defined(__linux__)
   if (linux_console_) {
+    // The tone sounds after what was drawn before it.
+    flush_tty();
     // KDMKTONE: the timer divisor in the low 16 bits, the duration in ms in the high 16 bits;
     // 0 stops the sound.
     unsigned long argument = 0;

@@ -72,7 +72,11 @@ class posix_platform final : public platform {
   bool wait_for_input(std::optional<std::int64_t> until_ns);
   // Asks the terminal where its cursor is; nullopt without an answer in time.
   std::optional<screen_position> query_cursor();
+  // Terminal bytes are gathered and go out in one write when the program next waits, writes
+  // other output, or gives the terminal back: one update, one write, the last frame and the
+  // reset at the end together.
   void write_tty(std::string_view bytes);
+  void flush_tty();
   // Writes all of the bytes, acting on an ending signal while the descriptor does not take
   // them; false when it fails for good, or (on the way out) when it would have to wait.
   bool write_all(int fd, std::string_view bytes);
@@ -84,12 +88,14 @@ class posix_platform final : public platform {
   bool raw_ = false;
   bool stdout_is_terminal_ = false;
   bool stderr_is_terminal_ = false;
-  // Standard output is the terminal itself: its text goes through tty_fd_.
+  // Standard output or error is the terminal itself: its text goes through tty_fd_.
   bool stdout_on_tty_ = false;
+  bool stderr_on_tty_ = false;
   // On the way out after a signal: writes never wait.
   bool ending_ = false;
   // A terminal write stopped partway, perhaps inside an escape sequence.
   bool tty_cut_ = false;
+  std::string tty_out_;
   bool linux_console_ = false;
   int key_fd_ = 0;
   bool key_input_ended_ = false;

@@ -446,15 +446,18 @@ std::string_view presenter_render(presenter_state& p, const screen_frame& frame)
     const int columns = visible_columns(w);
     const bool can_repeat = !p.repeat_capability.empty();
     std::string repeat;
-    for (int row = first_visible_row(w); row < screen_rows; ++row) {
+    const auto differs = [](const cell& want, const cell& have) {
+      return want.known ? !(have.known && have.ch == want.ch && have.attr == want.attr)
+                        : have.known;
+    };
+    const auto draw_row = [&](int row) {
       const int window_row = row + w.rows - screen_rows;
       const cell* want_row = &cells[static_cast<std::size_t>(row * screen_columns)];
       cell* have_row = &p.shown[static_cast<std::size_t>(row * screen_columns)];
       for (int column = 0; column < columns; ++column) {
         const cell& want = want_row[column];
         cell& have = have_row[column];
-        if (want.known ? (have.known && have.ch == want.ch && have.attr == want.attr)
-                       : !have.known) {
+        if (!differs(want, have)) {
           continue;
         }
         begin_output();
@@ -499,6 +502,35 @@ std::string_view presenter_render(presenter_state& p, const screen_frame& frame)
           p.cursor_at.reset();
         }
       }
+    };
+    // Rows whose changes are all in the colours the terminal has now go first, the others
+    // after them in order: a bar that moves costs one colour change, not two.
+    const int colours_now = p.sgr;
+    std::array<int, screen_rows> later{};
+    std::size_t later_count = 0;
+    for (int row = first_visible_row(w); row < screen_rows; ++row) {
+      const cell* want_row = &cells[static_cast<std::size_t>(row * screen_columns)];
+      const cell* have_row = &p.shown[static_cast<std::size_t>(row * screen_columns)];
+      bool changed = false;
+      bool in_colours_now = colours_now >= 0 && colours_now <= 0xFF;
+      for (int column = 0; column < columns && (in_colours_now || !changed); ++column) {
+        if (differs(want_row[column], have_row[column])) {
+          changed = true;
+          in_colours_now =
+              in_colours_now && want_row[column].known && want_row[column].attr == colours_now;
+        }
+      }
+      if (!changed) {
+        continue;
+      }
+      if (in_colours_now) {
+        draw_row(row);
+      } else {
+        later[later_count++] = row;
+      }
+    }
+    for (std::size_t i = 0; i < later_count; ++i) {
+      draw_row(later[i]);
     }
   }
 
