@@ -4,6 +4,7 @@ batch files that branch on IF ERRORLEVEL."""
 
 import os
 import re
+import subprocess
 import sys
 import time
 
@@ -128,12 +129,18 @@ class Menu(WineTest):
         text = term.text()
         self.assertIn("Space Remaining on Drive Z:", text)
         self.assertIn("Default Dir: " + wine_harness.windows_path(term.dir), text)
+        self.assertIn("DOS Version: 10.00", text)
         term.keys("Escape")
         term.wait_for(lambda: term.rows() == shown, what="the menu back")
         self.assertEqual([[c.attr() for c in r] for r in term.cells()], colours)
         term.keys("Escape")
         term.wait_text("rc=0")
         self.assertTrue(term.cursor()[2], "the cursor is shown again")
+
+    def test_environment_names_in_any_case(self):
+        # cmd.exe keeps a name as it was set; Windows finds it in any case.
+        term = self.start_menu(["set kzh=Lower Case Title", MENU])
+        self.assertIn("║" + "Lower Case Title".center(78) + "║", term.rows()[1])
 
     def test_ctrl_c_gives_the_console_back(self):
         # Wine's cmd.exe gets the Ctrl-C too and ends the batch file at once.
@@ -149,6 +156,39 @@ class Menu(WineTest):
         term.keys("C-c")
         self.assertEqual(term.exit_status(), 0x3A)
         self.assertTrue(term.cursor()[2], "the cursor is shown again")
+
+
+class NoConsole(WineTest):
+    """Without a console (no terminal at all) keys come from standard input, text goes to it as
+    code page 437 bytes, and MENU refuses."""
+
+    def run_piped(self, args, keys):
+        return subprocess.run(["setsid", "wine", harness.BINARY, *args], input=keys,
+                              capture_output=True, timeout=60,
+                              env={**os.environ, **wine_harness.WINE_ENV, "LANG": "C.UTF-8"})
+
+    def test_keys_from_standard_input(self):
+        cases = [
+            # name, arguments, keys, errorlevel, standard output ends with
+            ("a key", ["ASK", "Go? ", "YN"], b"n", 2, b"Go? n"),
+            ("a line: Enter takes the default", ["ASK", "Go? ", "YN", "DEFAULT=Y"], b"\r\n", 1,
+             b"Go? Y"),
+            ("input ends: Esc", ["ASK", "Go? ", "YN"], b"", 0, b"Go? "),
+            ("input ends in a timed wait: it runs out",
+             ["ASK", "Go? ", "YN", "DEFAULT=N", "TIMEOUT=1"], b"", 2, b"N"),
+            ("code page 437 bytes out", ["ASK", "Caf\u00e9? ", "YN"], b"y", 1, b"Caf\x82? y"),
+        ]
+        for name, args, keys, status, tail in cases:
+            with self.subTest(name):
+                run = self.run_piped(args, keys)
+                self.assertEqual(run.returncode, status, run)
+                self.assertTrue(run.stdout.endswith(tail), run.stdout)
+
+    def test_menu_refuses(self):
+        run = self.run_piped(["MENU", "One", "Two"], b"a")
+        self.assertEqual(run.returncode, 0)
+        self.assertIn(b"MENU mode needs a terminal", run.stderr)
+        self.assertEqual(run.stdout, b"")
 
 
 class Batch(WineTest):

@@ -25,13 +25,26 @@ def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
+def wine_quietly(*command):
+    """Runs a Wine command with no standard handles of ours: Wine's own background processes
+    started by it must not hold the test's output open."""
+    return subprocess.run(list(command), env={**os.environ, **WINE_ENV}, check=False,
+                          stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode
+
+
 def setUpModule():
     # One wine server for the whole file: every run then starts in a fraction of a second.
-    subprocess.run(["wineserver", "-p"], env={**os.environ, **WINE_ENV}, check=False)
+    wine_quietly("wineserver", "-p")
+    # The prefix reports Windows 10, whose version text the information screen shows.
+    if wine_quietly("wine", "reg", "add", "HKCU\\Software\\Wine", "/v", "Version", "/t",
+                    "REG_SZ", "/d", "win10", "/f") != 0:
+        wine_quietly("wineserver", "-k")
+        raise RuntimeError("cannot set the Windows version of the prefix")
 
 
 def tearDownModule():
-    subprocess.run(["wineserver", "-k"], env={**os.environ, **WINE_ENV}, check=False)
+    wine_quietly("wineserver", "-k")
 
 
 class WineTest(harness.TerminalTest):
