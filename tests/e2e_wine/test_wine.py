@@ -137,6 +137,14 @@ class Menu(WineTest):
         term.wait_text("rc=0")
         self.assertTrue(term.cursor()[2], "the cursor is shown again")
 
+    def test_clock_runs_with_kzsav(self):
+        term = self.start_menu(["set KZSAV=Back soon", MENU])
+        clock = re.compile(r"(\d{1,2}:\d\d:\d\d [AP]M) ══╝")
+        term.wait_for(lambda: clock.search(term.rows()[24]), what="the clock")
+        first = clock.search(term.rows()[24]).group(1)
+        self.assertLess(abs(harness.clock_offset(first)), 3)
+        term.wait_for(lambda: clock.search(term.rows()[24]).group(1) != first, 3, "a tick")
+
     def test_environment_names_in_any_case(self):
         # cmd.exe keeps a name as it was set; Windows finds it in any case.
         term = self.start_menu(["set kzh=Lower Case Title", MENU])
