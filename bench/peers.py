@@ -154,8 +154,16 @@ class Run:
         if not self.chunks:
             return None
         self.started()
-        end, size = self.chunks[0]
-        for at, n in self.chunks[1:]:
+        # A cursor-position query before the paint is no paint: the burst starts after it.
+        first = 0
+        offset = 0
+        while first + 1 < len(self.chunks) and \
+                bytes(self.output[offset:offset + self.chunks[first][1]]) == CURSOR_QUERY:
+            offset += self.chunks[first][1]
+            first += 1
+        end, size = self.chunks[first]
+        size += offset
+        for at, n in self.chunks[first + 1:]:
             if at - end >= BURST_GAP and (marker is None or marker in self.output[:size]):
                 break
             end = at

@@ -110,6 +110,19 @@ TEST(Cp437, Utf8TextDecoding) {
   }
 }
 
+// ASCII runs are copied in blocks: a character outside ASCII is found wherever it stands.
+TEST(Cp437, CharacterAfterAnyLengthOfAscii) {
+  for (std::size_t before = 0; before < 20; ++before) {
+    const std::string ascii(before, 'a');
+    EXPECT_EQ(kz::utf8_to_cp437(ascii + "\xc3\xa9" + "bcdefghij" + "\xff"),
+              ascii + "\x82" + "bcdefghij" + "\xff")
+        << before;
+  }
+  std::string tail = " MENU";
+  kz::append_utf8_to_cp437(tail, " Caf\xc3\xa9");
+  EXPECT_EQ(tail, " MENU Caf\x82");
+}
+
 TEST(Cp437, StandardOutputEncoding) {
   const std::string text = "Go\x07\r\n\x1b[1m\x82\xcd";
   EXPECT_EQ(kz::encode_for_stdout(text, false), text);

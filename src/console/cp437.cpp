@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace kz {
@@ -431,6 +432,15 @@ void append_utf8_to_cp437(std::string& out, std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     std::size_t ascii_end = i;
+    // Eight bytes at a time while none has its top bit set.
+    std::uint64_t eight = 0;
+    while (ascii_end + sizeof eight <= text.size()) {
+      std::memcpy(&eight, text.data() + ascii_end, sizeof eight);
+      if ((eight & 0x8080808080808080u) != 0) {
+        break;
+      }
+      ascii_end += sizeof eight;
+    }
     while (ascii_end < text.size() && static_cast<unsigned char>(text[ascii_end]) < 0x80) {
       ++ascii_end;
     }

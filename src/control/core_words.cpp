@@ -2,11 +2,20 @@
 // the next one. Positions only move forward; after the last word the end marker repeats.
 #include "control/core_words.hpp"
 
+#include <array>
+
 namespace kz {
 
 namespace {
 
 word_reader_state reader;
+
+// The characters that end a word outside quotes.
+constexpr auto ends_word = [] {
+  std::array<bool, 256> table{};
+  table[' '] = table[','] = table['"'] = true;
+  return table;
+}();
 
 }  // namespace
 
@@ -49,7 +58,7 @@ text next_word() {
   if (in_quotes) {
     end = tail.find('"', at);
   } else {
-    while (end < tail.size() && tail[end] != ' ' && tail[end] != ',' && tail[end] != '"') {
+    while (end < tail.size() && !ends_word[static_cast<unsigned char>(tail[end])]) {
       ++end;
     }
   }
