@@ -620,24 +620,32 @@ TEST_F(PresenterFrames, RandomUpdatesAlwaysLeaveTheTerminalShowingTheFrame) {
   }
 }
 
-TEST_F(PresenterFrames, RepeatSendsRunsOfOneGlyphShort) {
-  start({25, 80});
-  ASSERT_TRUE(kz::presenter_use_repeat(p, xterm_repeat));
-  draw(4, 0, std::string(80, '\xB1'), 0x1F);
-  draw(5, 0, "ab");
-  fake_terminal t(25, 80);
-  const std::string out = render();
-  t.feed(out);
-  EXPECT_EQ(t.row_text(4), std::u32string(80, U'▒'));
-  EXPECT_NE(out.find("▒\x1b[79b"), std::string::npos);
-  // Short runs and runs the terminal mostly shows already go out as they are.
-  draw(5, 0, "xx");
-  draw(4, 11, "\xB1", 0x70);
-  const std::string next = render();
-  EXPECT_EQ(next.find('b'), std::string::npos) << next;
-  t.feed(next);
-  EXPECT_EQ(t.row_text(5, 0, 3), U"xx.");
-  EXPECT_EQ(t.at(4, 11).bg, 47);
+TEST_F(PresenterFrames, RepeatSendsRunsOfOneAsciiGlyphShort) {
+  for (const bool utf8 : {true, false}) {
+    SCOPED_TRACE(utf8 ? "UTF-8" : "ASCII");
+    cells = cell_grid{};
+    start({25, 80}, utf8);
+    ASSERT_TRUE(kz::presenter_use_repeat(p, xterm_repeat));
+    draw(3, 0, std::string(80, ' '), 0x1F);
+    draw(4, 0, std::string(80, '\xB1'), 0x1F);
+    draw(5, 0, "ab");
+    fake_terminal t(25, 80);
+    const std::string out = render();
+    t.feed(out);
+    EXPECT_NE(out.find(" \x1b[79b"), std::string::npos);
+    EXPECT_EQ(t.row_text(3), std::u32string(80, U' '));
+    // A shade is repeated only where it goes out as an ASCII stand-in.
+    EXPECT_EQ(t.row_text(4), std::u32string(80, utf8 ? U'▒' : U'#'));
+    EXPECT_EQ(out.find("\x1b[79b", out.find("\x1b[79b") + 1) != std::string::npos, !utf8);
+    // Short runs and runs the terminal mostly shows already go out as they are.
+    draw(5, 0, "xx");
+    draw(3, 11, " ", 0x70);
+    const std::string next = render();
+    EXPECT_EQ(next.find('b'), std::string::npos) << next;
+    t.feed(next);
+    EXPECT_EQ(t.row_text(5, 0, 3), U"xx.");
+    EXPECT_EQ(t.at(3, 11).bg, 47);
+  }
 }
 
 TEST(Presenter, RepeatCapabilityFormsItCanExpand) {

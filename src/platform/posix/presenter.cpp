@@ -466,7 +466,10 @@ std::string_view presenter_render(presenter_state& p, const screen_frame& frame)
         if (want.known) {
           use_attribute(p, want.attr);
           const std::string_view glyph = cp437_glyph(want.ch, p.utf8);
-          if (can_repeat) {
+          // Only an ASCII character is repeated: many terminals whose entry names the repeat
+          // (tmux 3.3 among them) repeat nothing else, and would leave a run of line or shade
+          // glyphs one cell long.
+          if (can_repeat && glyph.size() == 1 && static_cast<unsigned char>(glyph[0]) < 0x7F) {
             // The run of this same cell to its right, and how many of it the terminal lacks.
             int run = 1;
             int missing = 1;

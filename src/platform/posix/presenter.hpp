@@ -1,8 +1,8 @@
 // Turns the cell buffer into terminal bytes: only the cells that changed since the terminal was
 // last brought up to date, colours only when the attribute changes, cursor moves only across
-// gaps and in their shortest form, runs of one glyph through the terminal's repeat sequence
-// where it has one, all into one buffer. Pure: it writes nothing itself and knows the terminal
-// only through its own record of what was sent.
+// gaps and in their shortest form, runs of one ASCII glyph through the terminal's repeat
+// sequence where it has one, all into one buffer. Pure: it writes nothing itself and knows the
+// terminal only through its own record of what was sent.
 #pragma once
 
 #include <cstdint>
@@ -62,8 +62,9 @@ void presenter_resize(presenter_state& p, window_size window);
 void presenter_forget(presenter_state& p);
 // Something else moved the terminal's cursor (text on standard output).
 void presenter_forget_cursor(presenter_state& p);
-// Runs of one glyph go out through the terminal's repeat capability (terminfo rep, parameters
-// unexpanded), when its form is one the presenter can expand; false leaves it unused.
+// Runs of one ASCII glyph go out through the terminal's repeat capability (terminfo rep,
+// parameters unexpanded), when its form is one the presenter can expand; false leaves it
+// unused.
 bool presenter_use_repeat(presenter_state& p, std::string_view capability);
 // The bytes that bring the terminal up to date with the frame; valid until the next call.
 std::string_view presenter_render(presenter_state& p, const screen_frame& frame);
