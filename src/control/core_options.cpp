@@ -1,5 +1,6 @@
 // Option keywords are found anywhere inside the upper-cased word, tried in a fixed order; the
-// value is read from the word as passed, after its first "=".
+// value is read from the word as passed, after its first "=". Every menu word is offered here,
+// so a word that holds no keyword costs no copy.
 #include "control/core_options.hpp"
 
 #include "control/core_exit.hpp"
@@ -10,6 +11,33 @@ namespace {
 
 option_settings settings;
 
+// Whether the word holds the upper-case keyword, letters a to z compared as upper case: the
+// upper-cased copy searched for it, without making the copy (every menu word comes here).
+bool holds_keyword(std::string_view word, std::string_view keyword) {
+  if (word.size() < keyword.size()) {
+    return false;
+  }
+  for (std::size_t at = 0; at + keyword.size() <= word.size(); ++at) {
+    std::size_t i = 0;
+    while (i < keyword.size()) {
+      char c = word[at + i];
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      if (c != keyword[i]) break;
+      ++i;
+    }
+    if (i == keyword.size()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The word's value: from the character after its first "=", or the whole word without one.
+text option_value(std::string_view word) {
+  // find_text gives 0 without "=", so the value then starts at the word's first character.
+  return text_slice(word, find_text("=", word) + 1, 255);
+}
+
 }  // namespace
 
 option_settings& options() { return settings; }
@@ -17,10 +45,8 @@ option_settings& options() { return settings; }
 void options_reset() { settings = option_settings{}; }
 
 bool parse_option(std::string_view word, std::string_view mode) {
-  const text upper = to_upper(word);
-  // find_text gives 0 without "=", so the value then starts at the word's first character.
-  const text value = text_slice(word, find_text("=", word) + 1, 255);
-  if (contains_text(upper, "DEFAULT")) {
+  if (holds_keyword(word, "DEFAULT")) {
+    const text value = option_value(word);
     if (text_equal(mode, "ask")) {
       settings.default_key = left_text(value, 1);
       if (!contains_text(settings.answer_keys, settings.default_key)) {
@@ -34,15 +60,16 @@ bool parse_option(std::string_view word, std::string_view mode) {
     }
     return true;
   }
-  if (contains_text(upper, "TIMEOUT")) {
+  if (holds_keyword(word, "TIMEOUT")) {
+    const text value = option_value(word);
     settings.timeout_seconds = static_cast<std::int16_t>(text_to_long(left_text(value, 5)));
     return true;
   }
-  if (contains_text(upper, "DEBUG")) {
+  if (holds_keyword(word, "DEBUG")) {
     set_debug_mode(true);
     return true;
   }
-  if (contains_text(upper, "NOTIME")) {
+  if (holds_keyword(word, "NOTIME")) {
     settings.show_countdown = false;
     return true;
   }

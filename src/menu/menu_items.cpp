@@ -57,7 +57,18 @@ text item_letter(std::int16_t n) {
 }
 
 text display_text(std::int16_t n, std::string_view item_text) {
-  return fixed("  " + item_letter(n) + ". " + text(item_text) + "  ", display_capacity);
+  // Built in place in one allocation: a menu may hold tens of thousands of items.
+  text shown;
+  shown.reserve(item_text.size() + 7);
+  shown += "  ";
+  shown += item_letter(n);
+  shown += ". ";
+  shown += item_text;
+  shown += "  ";
+  if (shown.size() > display_capacity) {
+    shown.resize(display_capacity);
+  }
+  return shown;
 }
 
 void read_menu_items() {
