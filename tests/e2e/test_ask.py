@@ -105,6 +105,32 @@ class Ask(TerminalTest):
         self.assertEqual(term.exit_status(timeout=4), 1)
         self.assertEqual(term.rows()[2].rstrip(), " (1) Y")
 
+    def test_resize_during_the_countdown_keeps_it_after_the_question(self):
+        # A resized terminal moves its text as it likes: with blank rows below the cursor it keeps
+        # the text at the top, with the text filling the window it pulls history down as it
+        # grows and pushes lines up as it shrinks. The countdown follows the question.
+        for lines, height in ((9, 30), (9, 20), (40, 30), (40, 20)):
+            with self.subTest(lines=lines, height=height):
+                term = self.terminal(kz("ASK", "Continue? ", "YN", "TIMEOUT=6", "DEFAULT=N"),
+                                     before=f"clear; seq -f 'l%g' {lines};")
+                term.wait_text("Continue?  (6)")
+                term.tmux("resize-window", "-t", "kz", "-x", "80", "-y", str(height))
+                term.height = height
+                term.wait_text("Continue?  (4)", timeout=4)
+                rows = [r.rstrip() for r in term.rows()]
+                question = next(i for i, r in enumerate(rows) if r.startswith("Continue?"))
+                self.assertEqual(rows[question], "Continue?  (4)", rows)
+                # Above it the blank line of the question and the script's own lines, in order
+                # up to the last; below it nothing.
+                self.assertEqual(rows[question - 1], "", rows)
+                shown = rows[:question - 1]
+                first = lines - len(shown) + 1
+                self.assertGreaterEqual(first, 1, rows)
+                self.assertEqual(shown, [f"l{i}" for i in range(first, lines + 1)])
+                self.assertEqual(rows[question + 1:], [""] * (height - question - 1))
+                term.keys("y")
+                self.assertEqual(term.exit_status(), 1)
+
     def test_redirected_output_gets_text_only(self):
         term = self.terminal(kz("ASK", "Pick: ", "AB", "TIMEOUT=2") + f" > {term_dir(self)}/out",
                              before="clear;")

@@ -45,6 +45,9 @@ constexpr std::int64_t escape_delay_ns = 30 * ns_per_ms;
 constexpr std::int64_t sequence_delay_ns = 200 * ns_per_ms;
 // How long the terminal has to answer a cursor-position query.
 constexpr std::int64_t cursor_report_limit_ns = 100 * ns_per_ms;
+// How often a cursor-position query is asked again when the window changes size before its
+// report is in (the report may give the place before the change).
+constexpr int cursor_query_attempts = 3;
 constexpr std::uint16_t esc_key = 27;
 // The PC timer's input clock, for the tone's divisor.
 constexpr unsigned timer_clock_hz = 1193180;
@@ -483,11 +486,15 @@ void posix_platform::restore_terminal() {
 }
 
 void posix_platform::read_window_size() {
+  const window_size before = window_;
   window_ = window_size{};
   struct winsize size {};
   if (tty_fd_ >= 0 && ioctl(tty_fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 &&
       size.ws_col > 0) {
     window_ = window_size{size.ws_row, size.ws_col};
+  }
+  if (window_ != before) {
+    ++window_changes_;
   }
 }
 
@@ -587,9 +594,19 @@ void posix_platform::handle_signals() {
     const window_size before = window_;
     read_window_size();
     if (window_ != before) {
+      // Standard output's cursor stands on the text the terminal has just moved; a direct-mode
+      // frame is drawn again at the new bottom-left, and its cursor with it.
+      std::optional<screen_position> noted;
+      if (!presented_ || !last_frame_.direct_mode) {
+        noted = cursor_cache_;
+      }
       cursor_cache_.reset();
+      cursor_wrap_pending_ = false;
       presenter_resize(presenter_, window_);
       redraw();
+      if (noted) {
+        follow_moved_text(*noted);
+      }
     }
   }
 }
@@ -677,6 +694,9 @@ void posix_platform::present(const screen_frame& frame) {
   last_frame_ = frame;
   last_frame_.cells = &last_cells_;
   presented_ = true;
+  if (frame.direct_mode) {
+    cursor_shift_ = 0;
+  }
   write_tty(presenter_render(presenter_, frame));
   if (frame.direct_mode && presenter_.cursor_target) {
     cursor_cache_ = window_to_screen(*presenter_.cursor_target, window_);
@@ -685,6 +705,27 @@ void posix_platform::present(const screen_frame& frame) {
 }
 
 std::optional<screen_position> posix_platform::query_cursor() {
+  // A window that changed size meanwhile may have been answered for before the change, and the
+  // place cannot be told from the report.
+  for (int attempt = 0; attempt < cursor_query_attempts; ++attempt) {
+    const unsigned changes = window_changes_;
+    const std::optional<screen_position> window_at = read_cursor_report();
+    if (!window_at) {
+      return std::nullopt;
+    }
+    if (window_changes_ == changes) {
+      screen_position found = cursor_screen(*window_at);
+      // Columns beyond the screen's 80 stay as reported: in a wider window a long question
+      // ends there, and the countdown must follow it.
+      found.row = std::min(found.row, cursor_screen(screen_position{window_.rows - 1, 0}).row);
+      found.column = std::max(found.column, 0);
+      return found;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<screen_position> posix_platform::read_cursor_report() {
   // A terminal that cannot place the cursor is not asked where it is either.
   if (!has_terminal() || reports_unanswered_) {
     return std::nullopt;
@@ -708,13 +749,7 @@ std::optional<screen_position> posix_platform::query_cursor() {
       if (d.answer == key_answer::cursor_report) {
         key_bytes_.erase(at, d.length);
         --reports_expected_;
-        screen_position window_at{d.report_row - 1, d.report_column - 1};
-        screen_position found = window_to_screen(window_at, window_);
-        // Columns beyond the screen's 80 stay as reported: in a wider window a long question
-        // ends there, and the countdown must follow it.
-        found.row = std::min(found.row, screen_rows - 1);
-        found.column = std::max(found.column, 0);
-        return found;
+        return screen_position{d.report_row - 1, d.report_column - 1};
       }
       inside = d.answer == key_answer::drop ? d.continues : key_sequence::none;
       at += d.length;
@@ -739,7 +774,7 @@ std::optional<screen_position> posix_platform::terminal_cursor() {
     // terminal waits for the next character. On the bottom row that move scrolls, so it is
     // made now for real.
     cursor_wrap_pending_ = false;
-    screen_position window_at = screen_to_window(*cursor_cache_, window_);
+    screen_position window_at = cursor_window(*cursor_cache_);
     if (window_at.row >= window_.rows - 1) {
       write_tty("\r\n");
     } else {
@@ -750,23 +785,43 @@ std::optional<screen_position> posix_platform::terminal_cursor() {
     append_move(move, window_at);
     write_tty(move);
     presenter_forget_cursor(presenter_);
-    cursor_cache_ = window_to_screen(window_at, window_);
+    cursor_cache_ = cursor_screen(window_at);
   }
   return cursor_cache_;
+}
+
+void posix_platform::follow_moved_text(screen_position noted) {
+  const std::optional<screen_position> found = query_cursor();
+  if (!found) {
+    // Without a report the text is taken to stand where it stood.
+    return;
+  }
+  const screen_position window_at = cursor_window(*found);
+  cursor_shift_ = cursor_shift_after_resize(noted.row, window_at.row, window_.rows);
+  cursor_cache_ = cursor_screen(window_at);
+  cursor_wrap_pending_ = false;
+}
+
+screen_position posix_platform::cursor_window(screen_position at) const {
+  return cursor_to_window(at, window_.rows, cursor_shift_);
+}
+
+screen_position posix_platform::cursor_screen(screen_position window_at) const {
+  return cursor_to_screen(window_at, window_.rows, cursor_shift_);
 }
 
 void posix_platform::move_terminal_cursor(screen_position at) {
   if (!has_terminal()) {
     return;
   }
-  screen_position window_at = screen_to_window(at, window_);
+  screen_position window_at = cursor_window(at);
   window_at.row = std::clamp(window_at.row, 0, window_.rows - 1);
   window_at.column = std::clamp(window_at.column, 0, window_.columns - 1);
   std::string move;
   append_move(move, window_at);
   write_tty(move);
   presenter_forget_cursor(presenter_);
-  cursor_cache_ = window_to_screen(window_at, window_);
+  cursor_cache_ = cursor_screen(window_at);
   cursor_wrap_pending_ = false;
 }
 
@@ -793,12 +848,11 @@ void posix_platform::write_stdout(std::string_view bytes) {
     // Follow the cursor through the text where it can be told; ask the terminal otherwise.
     std::optional<tty_cursor> after;
     if (cursor_cache_) {
-      after =
-          follow_output(tty_cursor{screen_to_window(*cursor_cache_, window_), cursor_wrap_pending_},
-                        bytes, window_.rows, window_.columns);
+      after = follow_output(tty_cursor{cursor_window(*cursor_cache_), cursor_wrap_pending_}, bytes,
+                            window_.rows, window_.columns);
     }
     if (after) {
-      cursor_cache_ = window_to_screen(after->at, window_);
+      cursor_cache_ = cursor_screen(after->at);
       cursor_wrap_pending_ = after->wrap_pending;
     } else {
       cursor_cache_.reset();

@@ -70,8 +70,17 @@ class posix_platform final : public platform {
   std::optional<std::uint16_t> take_buffered_key(bool flush);
   // Blocks until key bytes, a signal or the deadline; false when nothing came.
   bool wait_for_input(std::optional<std::int64_t> until_ns);
-  // Asks the terminal where its cursor is; nullopt without an answer in time.
+  // Asks the terminal where its cursor is, in screen coordinates; nullopt without an answer in
+  // time. A report that the window's change of size overtook is asked for again.
   std::optional<screen_position> query_cursor();
+  // One cursor-position query: the reported place in window coordinates (0-based).
+  std::optional<screen_position> read_cursor_report();
+  // After a resize in standard-output mode: learns where the terminal moved the cursor, and
+  // with it the text, from the screen position noted before.
+  void follow_moved_text(screen_position noted);
+  // The terminal's cursor between screen and window coordinates.
+  screen_position cursor_window(screen_position at) const;
+  screen_position cursor_screen(screen_position window_at) const;
   // Terminal bytes are gathered and go out in one write when the program next waits, writes
   // other output, or gives the terminal back: one update, one write, the last frame and the
   // reset at the end together.
@@ -110,7 +119,13 @@ class posix_platform final : public platform {
   std::optional<screen_position> cursor_cache_;
   // The terminal holds its cursor in the last column until the next character.
   bool cursor_wrap_pending_ = false;
+  // Standard-output mode: the rows the terminal moved its text by in resizes, beyond what the
+  // screen's place at the window's bottom gives (see cursor_to_window). 0 in direct mode, where
+  // every frame is drawn at the bottom-left.
+  int cursor_shift_ = 0;
   window_size window_;
+  // Counts the window's changes of size: a cursor report asked for before one is not trusted.
+  unsigned window_changes_ = 0;
   presenter_state presenter_;
   bool presented_ = false;
   cell_grid last_cells_{};
