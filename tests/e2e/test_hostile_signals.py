@@ -32,7 +32,7 @@ class PtyRun:
     thread keeps the terminal drained (and answers cursor-position queries at the bottom-left)
     until stop_reading()."""
 
-    def __init__(self, args, env=None, ignore=(), nofile=None):
+    def __init__(self, args, env=None, ignore=(), nofile=None, stdout_reader_gone=False):
         environment = {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "TERM": "xterm",
                        "PATH": os.environ.get("PATH", "/usr/bin:/bin")}
         environment.update(env or {})
@@ -51,6 +51,12 @@ class PtyRun:
                             pass
                 for number in ignore:
                     signal.signal(number, signal.SIG_IGN)
+                if stdout_reader_gone:
+                    # Standard output is a pipe whose reader has already gone.
+                    reader, writer = os.pipe()
+                    os.close(reader)
+                    os.dup2(writer, 1)
+                    os.close(writer)
                 # Only the three standard descriptors, as a shell hands them over.
                 os.closerange(3, 65536)
                 if nofile is not None:
@@ -268,10 +274,23 @@ class HostileConditions(unittest.TestCase):
         self.assertEqual(run.end(timeout=1.0), ("signal", signal.SIGTERM))
         self.assert_terminal_restored(run)
 
+    def test_a_reader_gone_from_standard_output_is_no_signal(self):
+        """The question cannot be written, but the answer still reaches the script."""
+        run = self.run_pty(["ASK", "Go? ", "YN"], stdout_reader_gone=True)
+        # Waiting for its key once the terminal is in raw mode, and the question written.
+        deadline = time.monotonic() + 5
+        while run.modes()[3] & termios.ICANON:
+            self.assertLess(time.monotonic(), deadline, "never reached its key wait")
+            time.sleep(0.01)
+        time.sleep(0.05)
+        os.write(run.master, b"y")
+        self.assertEqual(run.end(), ("exit", 1))
+        self.assert_terminal_restored(run)
+
     def test_every_ending_signal_restores_the_terminal(self):
         names = ["SIGINT", "SIGTERM", "SIGHUP", "SIGQUIT", "SIGUSR1", "SIGUSR2", "SIGALRM",
                  "SIGVTALRM", "SIGPROF", "SIGSYS", "SIGTRAP", "SIGPWR", "SIGSTKFLT", "SIGXCPU",
-                 "SIGXFSZ", "SIGIO"]
+                 "SIGXFSZ", "SIGIO", "SIGPIPE"]
         numbers = [(n, getattr(signal, n)) for n in names if hasattr(signal, n)]
         numbers += [("SIGRTMIN", signal.SIGRTMIN), ("SIGRTMIN+5", signal.SIGRTMIN + 5),
                     ("SIGRTMAX", signal.SIGRTMAX)]

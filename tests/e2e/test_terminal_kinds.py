@@ -56,6 +56,13 @@ class TerminalKinds(TerminalTest):
                 self.assert_no_escape(record)
                 self.assertNotIn("Tools", term.text())
 
+    def test_message_on_the_terminal_ends_its_line(self):
+        """On the terminal itself the message ends in CR LF: the next output starts its line."""
+        term = self.terminal(f"{kz('MENU', 'Editor')}; echo RC=$?", env={"TERM": "dumb"})
+        term.wait_text("RC=0")
+        self.assertIn("\nRC=0", term.text())
+        self.assertIn(MESSAGE, term.text())
+
     def test_ask_still_reads_keys(self):
         """The keys come from the terminal; the countdown never moves its cursor."""
         term, record = self.recorded(kz("ASK", "Go? ", "YN", "TIMEOUT=9"), "dumb")

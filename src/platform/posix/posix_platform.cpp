@@ -60,10 +60,10 @@ constexpr std::string_view cancel_sequence = "\x18";              // CAN: ends a
 
 // Signals whose default action ends the process: the terminal is given back first, then the
 // process ends by the same signal (the real-time signals are added at run time). Faults are
-// apart, below; SIGPIPE is ignored.
+// apart, below; SIGPIPE counts only when another process sends it (see on_pipe_signal).
 constexpr int ending_signals[] = {
     SIGINT,    SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
-    SIGVTALRM, SIGPROF, SIGSYS, SIGTRAP, SIGXCPU, SIGXFSZ,
+    SIGVTALRM, SIGPROF, SIGSYS, SIGTRAP, SIGXCPU, SIGXFSZ, SIGPIPE,
 #if defined(SIGPWR)
     SIGPWR,
 #endif
@@ -107,7 +107,6 @@ volatile sig_atomic_t fault_restore_modes = 0;
 
 struct sigaction previous_action[signal_slots];
 bool handler_installed[signal_slots] = {};
-struct sigaction previous_pipe;
 bool handlers_installed = false;
 
 bool valid_signal(int signal_number) { return signal_number > 0 && signal_number < signal_slots; }
@@ -137,6 +136,16 @@ void on_signal(int signal_number) {
     [[maybe_unused]] const ssize_t written = write(fd, &byte, 1);
   }
   errno = saved_errno;
+}
+
+// A write to a closed reader raises SIGPIPE in the writer itself, as if the writer had sent it:
+// that is a failed write, not the end of the run, so the errorlevel still reaches the script.
+// Sent by another process (kill -PIPE), it ends the run like the other ending signals.
+void on_pipe_signal(int signal_number, siginfo_t* info, void*) {
+  if (info != nullptr && info->si_code == SI_USER && info->si_pid == getpid()) {
+    return;
+  }
+  on_signal(signal_number);
 }
 
 void on_fault(int signal_number) {
@@ -200,8 +209,15 @@ void install_handlers() {
   action.sa_flags = 0;
   action.sa_handler = on_signal;
   for (const int signal_number : ending_signals) {
-    install_unless_ignored(signal_number, action);
+    if (signal_number != SIGPIPE) {
+      install_unless_ignored(signal_number, action);
+    }
   }
+  struct sigaction pipe_action {};
+  sigemptyset(&pipe_action.sa_mask);
+  pipe_action.sa_flags = SA_SIGINFO;
+  pipe_action.sa_sigaction = on_pipe_signal;
+  install_unless_ignored(SIGPIPE, pipe_action);
 #if defined(SIGRTMIN) && defined(SIGRTMAX)
   for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
     install_unless_ignored(signal_number, action);
@@ -218,12 +234,6 @@ void install_handlers() {
   for (const int signal_number : fault_signals) {
     install_always(signal_number, fault);
   }
-  // A closed reader of standard output is a failed write, not the end of the run: the
-  // errorlevel still reaches the script.
-  struct sigaction ignore {};
-  sigemptyset(&ignore.sa_mask);
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGPIPE, &ignore, &previous_pipe);
   handlers_installed = true;
 }
 
@@ -237,7 +247,6 @@ void remove_handlers() {
       handler_installed[signal_number] = false;
     }
   }
-  sigaction(SIGPIPE, &previous_pipe, nullptr);
   handlers_installed = false;
   signal_wake_fd = -1;
   for (int& fd : signal_pipe) {
@@ -367,11 +376,20 @@ int poll_with_signals(struct pollfd* fds, nfds_t count, int timeout_ms,
 }
 
 // True when both descriptors are the same character device (one terminal).
+// Whether b is the terminal that a is: the same device, or (a being /dev/tty, whose node is
+// not the terminal's own) the controlling terminal that a stands for.
 bool same_device(int a, int b) {
   struct stat first {};
   struct stat second {};
-  return fstat(a, &first) == 0 && fstat(b, &second) == 0 && S_ISCHR(first.st_mode) &&
-         S_ISCHR(second.st_mode) && first.st_rdev == second.st_rdev;
+  if (fstat(a, &first) != 0 || fstat(b, &second) != 0 || !S_ISCHR(first.st_mode) ||
+      !S_ISCHR(second.st_mode)) {
+    return false;
+  }
+  if (first.st_rdev == second.st_rdev) {
+    return true;
+  }
+  const pid_t session = tcgetsid(a);
+  return session != -1 && tcgetsid(b) == session;
 }
 
 void append_move(std::string& out, screen_position window_at) {
@@ -862,8 +880,21 @@ void posix_platform::write_stdout(std::string_view bytes) {
 }
 
 void posix_platform::write_stderr(std::string_view message) {
-  const std::string encoded =
+  std::string encoded =
       stderr_is_terminal_ ? encode_for_terminal(message, utf8_) : encode_for_stdout(message, utf8_);
+  if (stderr_on_tty_ && raw_) {
+    // A message ends its lines in line feeds; with the terminal's output processing off a line
+    // feed only moves down, so each gets its carriage return here.
+    std::string lines;
+    lines.reserve(encoded.size() + 4);
+    for (const char c : encoded) {
+      if (c == '\n' && (lines.empty() || lines.back() != '\r')) {
+        lines += '\r';
+      }
+      lines += c;
+    }
+    encoded = std::move(lines);
+  }
   flush_tty();
   write_all(stderr_on_tty_ ? tty_fd_ : STDERR_FILENO, encoded);
   if (stderr_is_terminal_) {
