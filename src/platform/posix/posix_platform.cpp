@@ -858,9 +858,17 @@ void posix_platform::write_stdout(std::string_view bytes) {
       cursor_cache_ = query_cursor();
       cursor_wrap_pending_ = false;
     }
-    flush_tty();
+    if (!stdout_on_tty_) {
+      flush_tty();
+    }
   }
-  write_all(stdout_on_tty_ ? tty_fd_ : STDOUT_FILENO, encoded);
+  if (stdout_on_tty_) {
+    // The text leaves in one write with the cursor move before it (a countdown step).
+    write_tty(encoded);
+    flush_tty();
+  } else {
+    write_all(STDOUT_FILENO, encoded);
+  }
   if (stdout_is_terminal_) {
     presenter_forget_cursor(presenter_);
     // Follow the cursor through the text where it can be told; ask the terminal otherwise.
