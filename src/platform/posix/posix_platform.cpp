@@ -375,7 +375,6 @@ int poll_with_signals(struct pollfd* fds, nfds_t count, int timeout_ms,
   return ready;
 }
 
-// True when both descriptors are the same character device (one terminal).
 // Whether b is the terminal that a is: the same device, or (a being /dev/tty, whose node is
 // not the terminal's own) the controlling terminal that a stands for.
 bool same_device(int a, int b) {
