@@ -174,16 +174,17 @@ void install_unless_ignored(int signal_number, const struct sigaction& action) {
   if (!valid_signal(signal_number) || handler_installed[signal_number]) {
     return;
   }
-  struct sigaction now {};
-  if (sigaction(signal_number, nullptr, &now) != 0) {
+  // Installed and asked in one call; an ignored one is put back at once. Every signal is
+  // blocked meanwhile, and putting SIG_IGN back discards one that came in between.
+  struct sigaction& before = previous_action[signal_number];
+  if (sigaction(signal_number, &action, &before) != 0) {
     return;
   }
-  if ((now.sa_flags & SA_SIGINFO) == 0 && now.sa_handler == SIG_IGN) {
+  if ((before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler == SIG_IGN) {
+    sigaction(signal_number, &before, nullptr);
     return;
   }
-  if (sigaction(signal_number, &action, &previous_action[signal_number]) == 0) {
-    handler_installed[signal_number] = true;
-  }
+  handler_installed[signal_number] = true;
 }
 
 void install_always(int signal_number, const struct sigaction& action) {
@@ -202,6 +203,10 @@ void install_handlers() {
   } else {
     signal_pipe[0] = signal_pipe[1] = -1;
   }
+  sigset_t all;
+  sigset_t mask_before;
+  sigfillset(&all);
+  const bool blocked = pthread_sigmask(SIG_SETMASK, &all, &mask_before) == 0;
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
   // No SA_RESTART: a blocking write or poll returns EINTR so that its loop can act on the
@@ -235,6 +240,9 @@ void install_handlers() {
     install_always(signal_number, fault);
   }
   handlers_installed = true;
+  if (blocked) {
+    pthread_sigmask(SIG_SETMASK, &mask_before, nullptr);
+  }
 }
 
 void remove_handlers() {
