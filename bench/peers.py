@@ -30,6 +30,7 @@ HELLO = os.environ.get("KZ_HELLO", "")
 # spawn_stamp.c); without it a run's time starts when this script spawns it.
 SPAWN_STAMP = os.environ.get("KZ_SPAWN_STAMP", "")
 ROUNDS = int(os.environ.get("KZ_PEER_ROUNDS", "7"))
+PAINT_ROUNDS = 3 * ROUNDS
 QUIET = 0.25
 BURST_GAP = 0.010
 IDLE_SECONDS = 1.5
@@ -190,9 +191,9 @@ class Run:
                     return int(line.split()[1])
         return 0
 
-    def end(self, limit=5.0):
-        """Esc, then the time until the process is gone (None when it stays)."""
-        sent = self.key(b"\x1b")
+    def end(self, limit=5.0, key=b"\x1b"):
+        """The key (Esc), then the time until the process is gone (None when it stays)."""
+        sent = self.key(key)
         deadline = sent + limit
         while self.exit_status is None and now() < deadline:
             ready, _, _ = select.select([self.master, self.pidfd], [], [], 0.05)
@@ -337,20 +338,56 @@ def measure_growth(progs):
     return {name: {n: median(v) for n, v in t.items()} for name, t in times.items()}
 
 
-def measure_hello():
-    """A static program that writes one line: the floor of any first paint."""
-    if not HELLO:
-        return None
-    samples = []
+def measure_paint(progs):
+    """The three-item menu's first paint alone, in PAINT_ROUNDS rounds, with a static program
+    that writes one line (the floor of any first paint) in the same rounds: first paints are
+    short, so more rounds, and the floor drifts with the machine as the programs do."""
+    hello = [Program("hello", lambda items: [HELLO])] if HELLO else []
+    times = {p.name: [] for p in progs + hello}
+    for _ in range(PAINT_ROUNDS):
+        for p in progs + hello:
+            items = item_names(3)
+            run = p.spawn(items)
+            try:
+                run.pump(QUIET, limit=2.0)
+                paint = run.first_paint(p.marker_for(items))
+                times[p.name].append(paint and paint[0])
+            finally:
+                run.close()
+    return {name: median(t) for name, t in times.items()}
+
+
+def question_programs():
+    """A yes/no question: kzchoose ASK next to dialog and whiptail --yesno. Each is answered
+    with the key that says yes."""
+    out = [Program("kzchoose", lambda _: [BINARY, "ASK", "Continue? ", "YN"])]
+    for name, size in (("dialog", ["0", "0"]), ("whiptail", ["8", "40"])):
+        path = f"/usr/bin/{name}"
+        if os.access(path, os.X_OK):
+            out.append(Program(name, lambda _, path=path, size=size:
+                               [path, "--yesno", "Continue?", *size]))
+    return out
+
+
+def measure_question(progs):
+    """First paint (time and bytes), the yes key to the exit, and peak memory."""
+    figures = {p.name: {k: [] for k in ("paint_ms", "paint_bytes", "answer_ms", "peak_kib")}
+               for p in progs}
     for _ in range(ROUNDS):
-        run = Run([HELLO], environment("xterm-256color"))
-        try:
-            run.pump(QUIET, limit=2.0)
-            paint = run.first_paint()
-            samples.append(paint and paint[0])
-        finally:
-            run.close()
-    return median(samples)
+        for p in progs:
+            run = p.spawn(None)
+            f = figures[p.name]
+            try:
+                run.pump(QUIET)
+                paint = run.first_paint()
+                f["paint_ms"].append(paint and paint[0])
+                f["paint_bytes"].append(paint and paint[1])
+                f["peak_kib"].append(run.peak_kib())
+                took = run.end(key=b"y" if p.name == "kzchoose" else b"\r")
+                f["answer_ms"].append(None if took is None else took * 1e3)
+            finally:
+                run.close()
+    return {name: {k: median(v) for k, v in f.items()} for name, f in figures.items()}
 
 
 def fmt(value, unit=""):
@@ -402,8 +439,10 @@ def main():
             run.pump(QUIET, limit=5.0)
         finally:
             run.close()
-    hello = measure_hello()
+    paint = measure_paint(progs)
     main_figures = measure_main(progs)
+    for p in progs:
+        main_figures[p.name]["paint_ms"] = paint[p.name]
     labels = [("first paint, ms", "paint_ms"), ("first paint, bytes", "paint_bytes"),
               ("one Down, bytes", "down"), ("one PgDn, bytes", "pgdn"),
               ("Esc to exit, ms", "esc_ms"), ("idle wake-ups per second", "wakeups"),
@@ -414,10 +453,23 @@ def main():
         rows.append((label, fmt(mine), [(fmt(main_figures[p][key]),
                                          ratio(mine, main_figures[p][key])) for p in peers]))
     print_table("== A three-item menu", rows, ours, peers)
-    if hello is not None:
+    if "hello" in paint:
         mine = main_figures[ours]["paint_ms"]
-        print(f"static hello program, first output: {fmt(hello)} ms; "
-              f"kzchoose's first paint is {ratio(mine, hello)} of it\n")
+        print(f"first paint in {PAINT_ROUNDS} rounds of its own; a static hello program's first "
+              f"output in the same rounds: {fmt(paint['hello'])} ms; kzchoose's first paint is "
+              f"{ratio(mine, paint['hello'])} of it\n")
+
+    asking = question_programs()
+    question = measure_question(asking)
+    rows = []
+    for label, key in (("first paint, ms", "paint_ms"), ("first paint, bytes", "paint_bytes"),
+                       ("yes key to exit, ms", "answer_ms"), ("peak memory, KiB", "peak_kib")):
+        mine = question["kzchoose"][key]
+        rows.append((label, fmt(mine), [(fmt(question[p.name][key]),
+                                         ratio(mine, question[p.name][key]))
+                                        for p in asking[1:]]))
+    print_table('== A yes/no question (kzchoose ASK "Continue? " YN, the others --yesno)', rows,
+                ours, [p.name for p in asking[1:]])
 
     growth = measure_growth(progs)
     rows = []

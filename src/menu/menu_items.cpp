@@ -25,6 +25,15 @@ constexpr std::string_view letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 bool only_blanks(std::string_view t) { return t.find_first_not_of(' ') == std::string_view::npos; }
 
+// Whether the word's first two characters, upper-cased, are the prefix: every word comes here,
+// so without a copy. A word of one character never matches, as its padding is a blank.
+bool has_prefix(std::string_view word, std::string_view prefix) {
+  const auto upper = [](char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  };
+  return word.size() >= 2 && upper(word[0]) == prefix[0] && upper(word[1]) == prefix[1];
+}
+
 // What follows the two-character prefix: characters 3 to 37, trimmed.
 text after_prefix(std::string_view word) { return alltrim(text_slice(word, 3, name_capacity)); }
 
@@ -82,16 +91,15 @@ void read_menu_items() {
     if (parse_option(word, "menu")) {
       continue;
     }
-    const text prefix = to_upper(left_text(word, 2));
-    if (text_equal(prefix, "T:")) {
+    if (has_prefix(word, "T:")) {
       state.menu_title = after_prefix(word);
       continue;
     }
-    if (text_equal(prefix, "NC")) {
+    if (has_prefix(word, "NC")) {
       state.full_frame = false;
       continue;
     }
-    if (text_equal(prefix, "E:")) {
+    if (has_prefix(word, "E:")) {
       const text value = fixed(environment_value(after_prefix(word)), value_capacity);
       if (only_blanks(value)) {
         fatal_error("Environment Variable for " + word + " Not Found!");

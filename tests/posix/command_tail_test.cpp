@@ -44,6 +44,15 @@ TEST(CommandTail, DecodesUtf8InAUtf8Locale) {
   EXPECT_EQ(tail_of({"MENU", "\xe2\x82\xac"}, true), " MENU ?");
   EXPECT_EQ(tail_of({"MENU", "Caf\xc3\xa9 noir", "x\xffy\xc3"}, true),
             " MENU \"Caf\x82 noir\" x\xffy\xc3");
+  // A sequence cut at an argument's end is kept as it is, and never joined with the bytes that
+  // open the next argument or with a closing quote.
+  EXPECT_EQ(tail_of({"MENU", "x\xe2\x82", "\xac"}, true), " MENU x\xe2\x82 \xac");
+  EXPECT_EQ(tail_of({"MENU", "a b\xe2\x82",
+                     "\xac"
+                     "c"},
+                    true),
+            " MENU \"a b\xe2\x82\" \xac"
+            "c");
 }
 
 TEST(CommandTail, IsNotCutAt127Characters) {

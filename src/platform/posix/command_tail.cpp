@@ -10,7 +10,9 @@
 namespace kz {
 
 std::string command_tail_from_args(std::span<const char* const> args, bool utf8) {
-  // One allocation for the whole tail: the conversion never makes a word longer.
+  // The words joined first, in one allocation, and then converted in one pass: blanks and
+  // double quotes are ASCII and come through the conversion unchanged, and a cut sequence at a
+  // word's end stays as it is either way, since an ASCII byte follows it.
   std::size_t length = 0;
   for (const char* arg : args) {
     length += arg == nullptr ? 0 : std::char_traits<char>::length(arg) + 3;
@@ -21,7 +23,6 @@ std::string command_tail_from_args(std::span<const char* const> args, bool utf8)
     if (arg == nullptr) {
       continue;
     }
-    // Blanks and double quotes are ASCII and come through the conversion unchanged.
     const std::string_view word(arg);
     const bool quote =
         word.find(' ') != std::string_view::npos && word.find('"') == std::string_view::npos;
@@ -29,16 +30,12 @@ std::string command_tail_from_args(std::span<const char* const> args, bool utf8)
     if (quote) {
       tail += '"';
     }
-    if (utf8) {
-      append_utf8_to_cp437(tail, word);
-    } else {
-      tail += word;
-    }
+    tail += word;
     if (quote) {
       tail += '"';
     }
   }
-  return tail;
+  return utf8 ? utf8_to_cp437(tail) : tail;
 }
 
 }  // namespace kz
