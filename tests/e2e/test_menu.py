@@ -1,6 +1,7 @@
 """MENU mode in a real terminal: the frame, the box and its colours, choosing by keys and letters,
 paging, the error messages, and the terminal as the program leaves it."""
 
+import datetime
 import os
 import re
 import shutil
@@ -394,6 +395,45 @@ class TerminalState(MenuTest):
         self.assertIn("B. Paint Shop", printed)
         term.keys("Escape")
         self.check_exit(term, 0)
+
+
+class ClockSetToAnyDate(MenuTest):
+    """A clock faked by a preloaded library (libfaketime) is the clock the program shows, and a
+    faked clock that stands still does not stop the waits: they run in real time."""
+
+    DATES = [
+        # name, year, month, day
+        ("a leap day", 2028, 2, 29),
+        ("past the 32-bit seconds count", 2038, 1, 19),
+        ("the last day of 1999", 1999, 12, 31),
+        ("no leap day in 2100", 2100, 3, 1),
+        ("the last day of year 9999", 9999, 12, 31),
+    ]
+
+    def setUp(self):
+        if shutil.which("faketime") is None:
+            self.skipTest("faketime (libfaketime) is not installed")
+
+    def test_the_date_line_shows_the_faked_date(self):
+        for name, year, month, day in self.DATES:
+            with self.subTest(name):
+                # Noon: the same day in every time zone the tests may run in.
+                fake = f"faketime -f '@{year:04d}-{month:02d}-{day:02d} 12:00:00' "
+                term = self.terminal(fake + kz(*TOOLS), before="clear;")
+                term.wait_for(lambda: menu_drawn(term, 8, 32, 0x71), what="the menu")
+                moment = datetime.date(year, month, day)
+                shown = (f"{harness.WEEKDAYS[moment.weekday()]} - "
+                         f"{harness.MONTHS[month - 1]} {day}, {year}")
+                self.assertEqual(term.rows()[2], "║" + shown.center(78) + "║")
+                term.keys("Escape")
+                self.assertEqual(term.exit_status(), 0)
+
+    def test_a_stopped_clock_still_times_out(self):
+        term = self.terminal("faketime -f '2030-07-04 12:00:00' " +
+                             kz("ASK", "Continue? ", "YN", "TIMEOUT=2", "DEFAULT=N"))
+        started = time.monotonic()
+        self.assertEqual(term.exit_status(timeout=6.0), 2)
+        self.assertLess(time.monotonic() - started, 4.5)
 
 
 if __name__ == "__main__":

@@ -11,6 +11,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <sys/utsname.h>
 #include <termios.h>
 #include <time.h>
@@ -301,9 +302,18 @@ void drain_signal_pipe() {
   }
 }
 
-std::int64_t clock_ns(clockid_t clock) {
+// The monotonic clock, asked of the kernel itself: a library preloaded to fake the time (a test
+// setting the date) may also fake this clock, even stop it, and the waits and ticks must still
+// run in real time.
+std::int64_t monotonic_clock_ns() {
   struct timespec ts {};
-  clock_gettime(clock, &ts);
+#if defined(__linux__) && defined(SYS_clock_gettime)
+  if (syscall(SYS_clock_gettime, CLOCK_MONOTONIC, &ts) != 0) {
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+  }
+#else
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+#endif
   return std::int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
 }
 
@@ -1038,7 +1048,7 @@ std::optional<std::uint16_t> posix_platform::discard_typeahead() {
   return last;
 }
 
-std::int64_t posix_platform::monotonic_ns() { return clock_ns(CLOCK_MONOTONIC); }
+std::int64_t posix_platform::monotonic_ns() { return monotonic_clock_ns(); }
 
 local_time posix_platform::local_now() {
   struct timespec ts {};
