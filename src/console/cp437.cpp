@@ -8,6 +8,8 @@
 #include <cstring>
 #include <utility>
 
+#include "console/text.hpp"
+
 namespace kz {
 
 namespace {
@@ -513,7 +515,7 @@ bool locale_names_utf8(const char* lc_all, const char* lc_ctype, const char* lan
     for (const char* p = value; *p != '\0'; ++p) {
       const char c = *p;
       if (c != '-') {
-        upper += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        upper += upper_letter(c);
       }
     }
     return upper.find("UTF8") != std::string::npos;

@@ -64,7 +64,7 @@ text concat_text(std::string_view head, std::string_view tail) {
 text to_upper(std::string_view t) {
   text upper(t);
   for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    c = upper_letter(c);
   }
   return upper;
 }

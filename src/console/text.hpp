@@ -26,6 +26,9 @@ int text_length(std::string_view t);
 // Head then tail; 255 characters or more keeps 254 and stops with runtime error 303.
 text concat_text(std::string_view head, std::string_view tail);
 // a to z become A to Z; every other byte stays.
+constexpr char upper_letter(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 text to_upper(std::string_view t);
 // Without leading blanks and tabs.
 text trim_leading(std::string_view t);

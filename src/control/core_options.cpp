@@ -20,9 +20,7 @@ bool holds_keyword(std::string_view word, std::string_view keyword) {
   for (std::size_t at = 0; at + keyword.size() <= word.size(); ++at) {
     std::size_t i = 0;
     while (i < keyword.size()) {
-      char c = word[at + i];
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      if (c != keyword[i]) break;
+      if (upper_letter(word[at + i]) != keyword[i]) break;
       ++i;
     }
     if (i == keyword.size()) {

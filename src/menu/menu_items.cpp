@@ -28,10 +28,8 @@ bool only_blanks(std::string_view t) { return t.find_first_not_of(' ') == std::s
 // Whether the word's first two characters, upper-cased, are the prefix: every word comes here,
 // so without a copy. A word of one character never matches, as its padding is a blank.
 bool has_prefix(std::string_view word, std::string_view prefix) {
-  const auto upper = [](char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  };
-  return word.size() >= 2 && upper(word[0]) == prefix[0] && upper(word[1]) == prefix[1];
+  return word.size() >= 2 && upper_letter(word[0]) == prefix[0] &&
+         upper_letter(word[1]) == prefix[1];
 }
 
 // What follows the two-character prefix: characters 3 to 37, trimmed.

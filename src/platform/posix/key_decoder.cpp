@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/cp437.hpp"
+#include "console/text.hpp"
 
 namespace kz {
 
@@ -142,9 +143,7 @@ std::uint16_t alt_key(char c) {
   static constexpr std::string_view top_row = "QWERTYUIOP";  // scan 0x10-0x19
   static constexpr std::string_view home_row = "ASDFGHJKL";  // scan 0x1E-0x26
   static constexpr std::string_view bottom_row = "ZXCVBNM";  // scan 0x2C-0x32
-  if (c >= 'a' && c <= 'z') {
-    c = static_cast<char>(c - 'a' + 'A');
-  }
+  c = upper_letter(c);
   if (auto at = top_row.find(c); at != std::string_view::npos) {
     return scan(static_cast<std::uint8_t>(0x10 + at));
   }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "console/cp437.hpp"
+#include "console/text.hpp"
 
 namespace kz {
 
@@ -51,9 +52,7 @@ std::string environment_entry_of(std::wstring_view entry) {
   const std::size_t equals = out.find('=', out.empty() ? 0 : 1);
   const std::size_t name_end = equals == std::string::npos ? out.size() : equals;
   for (std::size_t i = 0; i < name_end; ++i) {
-    if (out[i] >= 'a' && out[i] <= 'z') {
-      out[i] = static_cast<char>(out[i] - 'a' + 'A');
-    }
+    out[i] = upper_letter(out[i]);
   }
   return out;
 }
