@@ -18,8 +18,9 @@
 
 namespace {
 
-constexpr std::int64_t ns_per_second = 1'000'000'000;
-constexpr std::int64_t ns_per_ms = 1'000'000;
+using kz::ns_per_ms;
+using kz::ns_per_second;
+
 constexpr std::uint16_t key_down = 0x8050;
 constexpr std::uint16_t key_esc = 27;
 

@@ -8,8 +8,8 @@ namespace kz_test {
 
 namespace {
 
-constexpr std::int64_t ns_per_second = 1'000'000'000;
-constexpr std::int64_t ns_per_ms = 1'000'000;
+using kz::ns_per_ms;
+using kz::ns_per_second;
 
 std::int64_t days_from_civil(int y, int m, int d) {
   y -= m <= 2;

@@ -14,9 +14,6 @@ namespace {
 
 console_state state;
 
-constexpr std::int64_t ns_per_ms = 1'000'000;
-constexpr std::int64_t ns_per_second = 1'000'000'000;
-
 void put_glyph(std::uint8_t ch);
 
 // Rows 1 to 24 up one row, row 24 blank; the terminal is scrolled with it when presented.

@@ -17,6 +17,10 @@ constexpr int screen_rows = 25;
 constexpr int screen_columns = 80;
 constexpr int screen_cells = screen_rows * screen_columns;
 
+// The monotonic clock's unit is the nanosecond.
+constexpr std::int64_t ns_per_ms = 1'000'000;
+constexpr std::int64_t ns_per_second = 1'000'000'000;
+
 // One character cell. known is false for cells the program never drew: the terminal cannot be
 // read back, so such cells are never sent.
 struct cell {

@@ -16,7 +16,6 @@ constexpr std::uint32_t ticks_per_second = 18;
 // The PC timer ticks at 1193182 / 65536 Hz.
 constexpr std::int64_t tick_numerator = 1193182;
 constexpr std::int64_t tick_denominator = 65536;
-constexpr std::int64_t ns_per_second = 1'000'000'000;
 
 __extension__ typedef __int128 wide;
 

@@ -38,7 +38,6 @@ namespace kz {
 
 namespace {
 
-constexpr std::int64_t ns_per_ms = 1'000'000;
 // A lone ESC is the Esc key when no further byte follows within this time.
 constexpr std::int64_t escape_delay_ns = 30 * ns_per_ms;
 // Once a sequence has begun (ESC [, ESC O, a string), its rest may come this late and still
@@ -314,7 +313,7 @@ std::int64_t monotonic_clock_ns() {
 #else
   clock_gettime(CLOCK_MONOTONIC, &ts);
 #endif
-  return std::int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
+  return std::int64_t{ts.tv_sec} * ns_per_second + ts.tv_nsec;
 }
 
 // Milliseconds for poll until the deadline, rounded up so that a wait never wakes early and

@@ -15,7 +15,6 @@ namespace kz {
 
 namespace {
 
-constexpr std::int64_t ns_per_ms = 1'000'000;
 constexpr std::uint16_t esc_key = 27;
 constexpr std::uint16_t enter_key = 13;
 // How long the control handler waits for a frame in progress before it restores anyway.
