@@ -301,19 +301,33 @@ void drain_signal_pipe() {
   }
 }
 
-// The monotonic clock, asked of the kernel itself: a library preloaded to fake the time (a test
-// setting the date) may also fake this clock, even stop it, and the waits and ticks must still
-// run in real time.
+std::int64_t ns_of(const struct timespec& ts) {
+  return std::int64_t{ts.tv_sec} * ns_per_second + ts.tv_nsec;
+}
+
+// The monotonic clock. A library preloaded to fake the time (a test setting the date) may fake
+// this clock too, even stop it, and the waits and ticks must still run in real time: when the C
+// library's clock is far from the kernel's at the first reading, the kernel is asked each time.
+// Otherwise the C library's clock is used, which needs no system call.
 std::int64_t monotonic_clock_ns() {
   struct timespec ts {};
 #if defined(__linux__) && defined(SYS_clock_gettime)
-  if (syscall(SYS_clock_gettime, CLOCK_MONOTONIC, &ts) != 0) {
-    clock_gettime(CLOCK_MONOTONIC, &ts);
+  static const bool library_clock_faked = [] {
+    struct timespec library {};
+    struct timespec kernel {};
+    clock_gettime(CLOCK_MONOTONIC, &library);
+    if (syscall(SYS_clock_gettime, CLOCK_MONOTONIC, &kernel) != 0) {
+      return false;
+    }
+    const std::int64_t apart = ns_of(library) - ns_of(kernel);
+    return apart > ns_per_second || apart < -ns_per_second;
+  }();
+  if (library_clock_faked && syscall(SYS_clock_gettime, CLOCK_MONOTONIC, &ts) == 0) {
+    return ns_of(ts);
   }
-#else
-  clock_gettime(CLOCK_MONOTONIC, &ts);
 #endif
-  return std::int64_t{ts.tv_sec} * ns_per_second + ts.tv_nsec;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ns_of(ts);
 }
 
 // Milliseconds for poll until the deadline, rounded up so that a wait never wakes early and
