@@ -225,8 +225,10 @@ class Run:
 
 
 class Program:
-    def __init__(self, name, argv_for, stdin_for=None, term="xterm-256color", marker_for=None):
+    def __init__(self, name, argv_for, stdin_for=None, term="xterm-256color", marker_for=None,
+                 yes_key=b"\r"):
         self.name = name
+        self.yes_key = yes_key
         self.marker_for = marker_for or (lambda items: None)
         self.argv_for = argv_for
         self.stdin_for = stdin_for
@@ -360,7 +362,7 @@ def measure_paint(progs):
 def question_programs():
     """A yes/no question: kzchoose ASK next to dialog and whiptail --yesno. Each is answered
     with the key that says yes."""
-    out = [Program("kzchoose", lambda _: [BINARY, "ASK", "Continue? ", "YN"])]
+    out = [Program("kzchoose", lambda _: [BINARY, "ASK", "Continue? ", "YN"], yes_key=b"y")]
     for name, size in (("dialog", ["0", "0"]), ("whiptail", ["8", "40"])):
         path = f"/usr/bin/{name}"
         if os.access(path, os.X_OK):
@@ -383,7 +385,7 @@ def measure_question(progs):
                 f["paint_ms"].append(paint and paint[0])
                 f["paint_bytes"].append(paint and paint[1])
                 f["peak_kib"].append(run.peak_kib())
-                took = run.end(key=b"y" if p.name == "kzchoose" else b"\r")
+                took = run.end(key=p.yes_key)
                 f["answer_ms"].append(None if took is None else took * 1e3)
             finally:
                 run.close()
