@@ -7,7 +7,7 @@
 
 #include "console/cells.hpp"
 #include "console/console.hpp"
-#include "program_run.hpp"
+#include "fake/program_run.hpp"
 #include "screen/colors.hpp"
 #include "screen/frame.hpp"
 #include "screen/info_screen.hpp"

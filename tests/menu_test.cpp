@@ -7,11 +7,11 @@
 
 #include "console/console.hpp"
 #include "console/services.hpp"
-#include "control/core_exit.hpp"
-#include "control/core_words.hpp"
+#include "core/exit.hpp"
+#include "core/words.hpp"
 #include "menu/menu_items.hpp"
 #include "menu/menu_loop.hpp"
-#include "program_run.hpp"
+#include "fake/program_run.hpp"
 #include "screen/frame.hpp"
 #include "screen/screen_saver.hpp"
 

@@ -9,7 +9,7 @@
 #include "console/cells.hpp"
 #include "console/console.hpp"
 #include "console/services.hpp"
-#include "program_run.hpp"
+#include "fake/program_run.hpp"
 #include "screen/colors.hpp"
 #include "screen/date_time.hpp"
 #include "screen/frame.hpp"

@@ -3,7 +3,7 @@
 
 #include "console/console.hpp"
 #include "console/services.hpp"
-#include "program_run.hpp"
+#include "fake/program_run.hpp"
 
 namespace {
 

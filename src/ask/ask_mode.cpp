@@ -3,9 +3,9 @@
 #include "ask/ask_mode.hpp"
 
 #include "console/console.hpp"
-#include "control/core_exit.hpp"
-#include "control/core_options.hpp"
-#include "control/core_words.hpp"
+#include "core/exit.hpp"
+#include "core/options.hpp"
+#include "core/words.hpp"
 
 namespace kz {
 

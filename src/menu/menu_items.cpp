@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "console/services.hpp"
-#include "control/core_exit.hpp"
-#include "control/core_options.hpp"
-#include "control/core_words.hpp"
+#include "core/exit.hpp"
+#include "core/options.hpp"
+#include "core/words.hpp"
 
 namespace kz {
 

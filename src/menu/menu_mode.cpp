@@ -3,7 +3,7 @@
 #include "menu/menu_mode.hpp"
 
 #include "console/console.hpp"
-#include "control/core_exit.hpp"
+#include "core/exit.hpp"
 #include "menu/menu_items.hpp"
 #include "menu/menu_loop.hpp"
 #include "menu/pick_list.hpp"

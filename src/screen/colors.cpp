@@ -6,7 +6,7 @@
 
 #include "console/console.hpp"
 #include "console/services.hpp"
-#include "control/core_exit.hpp"
+#include "core/exit.hpp"
 
 namespace kz {
 

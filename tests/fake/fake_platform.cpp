@@ -1,5 +1,5 @@
 // The test machine. Time moves only inside waits and sleeps, so scripted runs take no real time.
-#include "fake_platform.hpp"
+#include "fake/fake_platform.hpp"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 // The word reader: blanks and commas separate words, a word begun with a double quote runs to
 // the next one. Positions only move forward; after the last word the end marker repeats.
-#include "control/core_words.hpp"
+#include "core/words.hpp"
 
 #include <array>
 
