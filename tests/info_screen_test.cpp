@@ -14,16 +14,6 @@
 
 namespace {
 
-// Keeps every presented screen, so the steps of the wipe can be looked at one by one.
-class recording_platform : public kz_test::fake_platform {
- public:
-  void present(const kz::screen_frame& frame) override {
-    fake_platform::present(frame);
-    screens.push_back(*frame.cells);
-  }
-  std::vector<kz::cell_grid> screens;
-};
-
 char glyph_at(const kz::cell_grid& cells, int row, int column) {
   return static_cast<char>(cells[static_cast<std::size_t>(row * 80 + column)].ch);
 }
@@ -41,7 +31,7 @@ class InfoScreen : public ::testing::Test {
     kz::show_info_screen();
   }
   std::string row(int r, int column, int length) { return fake.row_text(r, column, length); }
-  recording_platform fake;
+  kz_test::recording_platform fake;
 };
 
 TEST_F(InfoScreen, Layout) {
@@ -140,7 +130,7 @@ TEST_F(InfoScreen, ValuesShown) {
       {"unset path", "/", 0, "", "", 12, 0, box_side + std::string(78, ' ') + box_side},
   };
   for (const auto& c : cases) {
-    recording_platform machine;
+    kz_test::recording_platform machine;
     machine.cwd = c.cwd;
     machine.free = c.free;
     if (*c.variable != '\0') {
@@ -199,13 +189,13 @@ TEST_F(InfoScreen, WipeClosesInTwelveShownSteps) {
     kz::set_position(r, 0);
     kz::show_text(std::string(80, 'x'));
   }
-  const int presents_before = static_cast<int>(fake.screens.size());
+  const int presents_before = static_cast<int>(fake.presented.size());
   kz::wipe_screen(35);
-  ASSERT_EQ(static_cast<int>(fake.screens.size()) - presents_before, 12);
+  ASSERT_EQ(static_cast<int>(fake.presented.size()) - presents_before, 12);
   EXPECT_GT(fake.slept_ns, 0);
   EXPECT_LT(fake.slept_ns, 250'000'000);
   for (int k = 0; k < 12; ++k) {
-    const auto& step = fake.screens[static_cast<std::size_t>(presents_before + k)];
+    const auto& step = fake.presented[static_cast<std::size_t>(presents_before + k)].cells;
     // Top and bottom rows of this step, then the side strips four columns wide.
     EXPECT_EQ(glyph_at(step, k, 3 * k), ' ') << k;
     EXPECT_EQ(glyph_at(step, 24 - k, 79 - 3 * k), ' ') << k;
@@ -228,7 +218,7 @@ TEST_F(InfoScreen, WipeWithoutPauseShowsNothingOnTheWay) {
   kz::set_position(5, 5);
   kz::show_text("left over");
   kz::wipe_screen(0);
-  EXPECT_TRUE(fake.screens.empty());
+  EXPECT_TRUE(fake.presented.empty());
   EXPECT_EQ(fake.slept_ns, 0);
   kz::present_screen();
   EXPECT_EQ(fake.row_text(5), std::string(80, ' '));

@@ -9,9 +9,9 @@
 #include "console/services.hpp"
 #include "core/exit.hpp"
 #include "core/words.hpp"
+#include "fake/program_run.hpp"
 #include "menu/menu_items.hpp"
 #include "menu/menu_loop.hpp"
-#include "fake/program_run.hpp"
 #include "screen/frame.hpp"
 #include "screen/screen_saver.hpp"
 
@@ -534,27 +534,19 @@ TEST_F(MenuKeys, ItemOfLetter) {
   }
 }
 
-// Records the presented screen each time a key is asked for.
-class recording_platform : public kz_test::fake_platform {
- public:
-  std::vector<kz::cell_grid> screens;
-  std::optional<std::uint16_t> read_key(std::optional<std::int64_t> deadline_ns) override {
-    screens.push_back(shown);
-    return fake_platform::read_key(deadline_ns);
-  }
-};
-
 TEST(MenuInfo, F1ShowsTheInformationScreenAndComesBack) {
-  recording_platform machine;
+  kz_test::recording_platform machine;
   machine.key(down);
   machine.key(kz::keys::f1);
   machine.key(' ');  // ends the information screen
   machine.key(enter);
   kz::frame_reset();
   EXPECT_EQ(kz_test::run_program(machine, tools_tail), 2);
-  ASSERT_EQ(machine.screens.size(), 4U);
-  EXPECT_FALSE(machine.screens[2] == machine.screens[1]) << "the information screen is shown";
-  EXPECT_TRUE(machine.screens[3] == machine.screens[1]) << "the menu is back, bar on item 2";
+  ASSERT_EQ(machine.presents_at_wait.size(), 4U);
+  EXPECT_FALSE(machine.screen_at_wait(2) == machine.screen_at_wait(1))
+      << "the information screen is shown";
+  EXPECT_TRUE(machine.screen_at_wait(3) == machine.screen_at_wait(1))
+      << "the menu is back, bar on item 2";
 }
 
 }  // namespace

@@ -53,6 +53,19 @@ class fake_platform : public kz::platform {
   std::vector<std::string> tty_rows;  // the terminal's text as stdout and moves left it
   kz::cell_grid shown{};              // the cells at the last present
   int presents = 0;
+  // With keep_presents set, every present in order (its moment and its own copy of the cells)
+  // and, for each key wait, how many presents came before it. Off by default: a long fuzz run
+  // keeps nothing.
+  struct presented_screen {
+    std::int64_t at_ns = 0;
+    kz::cell_grid cells{};
+    kz::screen_frame frame;  // as presented, its cells pointer aimed at nothing
+  };
+  bool keep_presents = false;
+  std::vector<presented_screen> presented;
+  std::vector<std::size_t> presents_at_wait;
+  // The last screen presented before key wait w (0 first), blank when there was none.
+  const kz::cell_grid& screen_at_wait(std::size_t w) const;
   int cursor_queries = 0;  // calls of terminal_cursor
   int bells = 0;
   std::vector<std::pair<unsigned, unsigned>> tones;  // frequency, milliseconds
@@ -100,6 +113,11 @@ class fake_platform : public kz::platform {
   };
   std::vector<time_step> time_steps_;
   void tty_put(char c);
+};
+
+// A fake machine that keeps every present.
+struct recording_platform : fake_platform {
+  recording_platform() { keep_presents = true; }
 };
 
 }  // namespace kz_test
