@@ -174,7 +174,7 @@ TEST_F(InfoScreen, PutsTheDisplayBackAfterAnyKey) {
     const kz::cell_grid before = kz::console().cells;
 
     fake.key(key);
-    EXPECT_TRUE(kz::show_info_screen());
+    kz::show_info_screen();
     EXPECT_NE(fake.shown, before);
     EXPECT_EQ(kz::console().cells, before) << key;
     EXPECT_EQ(kz::last_key(), key);

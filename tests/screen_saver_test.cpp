@@ -122,7 +122,7 @@ TEST_F(ScreenSaver, SetUpEntersOneTickEverySecond) {
 TEST_F(ScreenSaver, SetUpFailsWhenTheTableIsFull) {
   menu_screen();
   for (int i = 0; i < kz::periodic_capacity; ++i) {
-    kz::register_periodic([] {}, 1, 3);
+    kz::register_periodic([] {}, 1);
   }
   fake.key(13);
   EXPECT_FALSE(kz::setup_screen_saver());

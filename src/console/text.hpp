@@ -20,6 +20,8 @@ text_order compare_text(std::string_view left, std::string_view right);
 bool text_equal(std::string_view left, std::string_view right);
 // True when the text does not compare greater than a single blank.
 bool is_blank(std::string_view t);
+// Empty or made only of blanks.
+bool only_blanks(std::string_view t);
 
 // Number of characters.
 int text_length(std::string_view t);

@@ -8,6 +8,11 @@ namespace kz {
 
 namespace {
 
+struct word_reader_state {
+  text command_tail;
+  int tail_position = 0;
+};
+
 word_reader_state reader;
 
 // The characters that end a word outside quotes.
@@ -18,8 +23,6 @@ constexpr auto ends_word = [] {
 }();
 
 }  // namespace
-
-word_reader_state& word_reader() { return reader; }
 
 void store_command_tail(std::string_view tail) {
   reader = word_reader_state{};

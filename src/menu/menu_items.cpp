@@ -23,8 +23,6 @@ constexpr std::size_t value_capacity = 35;
 
 constexpr std::string_view letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
-bool only_blanks(std::string_view t) { return t.find_first_not_of(' ') == std::string_view::npos; }
-
 // Whether the word's first two characters, upper-cased, are the prefix: every word comes here,
 // so without a copy. A word of one character never matches, as its padding is a blank.
 bool has_prefix(std::string_view word, std::string_view prefix) {

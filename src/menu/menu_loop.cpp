@@ -21,8 +21,6 @@ constexpr std::size_t saver_capacity = 60;
 constexpr int lowest_box_bottom = 20;
 constexpr int highest_box_top = 16;
 
-bool only_blanks(std::string_view t) { return t.find_first_not_of(' ') == std::string_view::npos; }
-
 }  // namespace
 
 menu_placement place_menu_box(std::string_view kzp, int item_count, int max_width) {

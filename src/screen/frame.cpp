@@ -84,13 +84,12 @@ frame_state& frame() { return state; }
 
 void frame_reset() { state = frame_state{}; }
 
-bool draw_menu_frame(bool full_frame, std::string_view menu_title, rect menu_box) {
+void draw_menu_frame(bool full_frame, std::string_view menu_title, rect menu_box) {
   set_color("normal");
   if (full_frame) {
     draw_full_frame(!is_blank(state.saver_text));
   }
   draw_box_of_menu(menu_title, menu_box);
-  return true;
 }
 
 void write_at(int row, int column, std::string_view t) {

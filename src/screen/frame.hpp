@@ -19,8 +19,8 @@ struct frame_state {
 frame_state& frame();
 // Back to the start state: no overflow, no saver text.
 void frame_reset();
-// Draws the frame (when full_frame) and the menu box; returns true.
-bool draw_menu_frame(bool full_frame, std::string_view menu_title, rect menu_box);
+// Draws the frame (when full_frame) and the menu box.
+void draw_menu_frame(bool full_frame, std::string_view menu_title, rect menu_box);
 // The whole screen as a rectangle.
 constexpr rect whole_screen{0, 0, screen_rows - 1, screen_columns - 1};
 

@@ -15,7 +15,12 @@ namespace kz {
 
 namespace {
 
-constexpr const char* program_version = "2.2";
+#ifndef KZ_VERSION
+#error "KZ_VERSION comes from the project's version in CMake"
+#endif
+
+// The build's one version, as --version gives it.
+constexpr const char* program_version = KZ_VERSION;
 constexpr std::size_t directory_shown = 48;
 constexpr int wipe_steps = 12;
 constexpr int wipe_step_ms = 12;
@@ -76,13 +81,12 @@ void draw_report() {
 
 }  // namespace
 
-bool show_info_screen() {
+void show_info_screen() {
   saved_area saved = save_area(whole_screen);
   wipe_screen(pause_count_of_menu);
   draw_report();
   wait_key();
   restore_area(saved);
-  return true;
 }
 
 void wipe_screen(int pause_count) {

@@ -3,8 +3,8 @@
 
 namespace kz {
 
-// Draws the report, waits for one key, puts the display back; returns true.
-bool show_info_screen();
+// Draws the report, waits for one key, puts the display back.
+void show_info_screen();
 // Clears the display as a frame closing in from the edges, then clear_screen.
 void wipe_screen(int pause_count);
 

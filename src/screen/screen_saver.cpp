@@ -58,7 +58,7 @@ saver_state& saver() { return state; }
 void saver_reset() { state = saver_state{}; }
 
 bool setup_screen_saver() {
-  if (register_periodic(screen_saver_tick, 1, 3)) {
+  if (register_periodic(screen_saver_tick, 1)) {
     // The date line was just drawn: a midnight that passes before the first tick must still
     // bring the new date, which an empty last time (hour 0) would never do.
     state.last_tick_time = time_of_day_text();
