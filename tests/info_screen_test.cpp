@@ -160,7 +160,7 @@ TEST_F(InfoScreen, DrawsInTheCallersColours) {
 }
 
 TEST_F(InfoScreen, PutsTheDisplayBackAfterAnyKey) {
-  for (const std::uint16_t key : {std::uint16_t{13}, kz::keys::f1, kz::keys::esc}) {
+  for (const std::uint16_t key : {kz::keys::enter, kz::keys::f1, kz::keys::esc}) {
     kz_test::start_program(fake);
     fake.set_env("KZCLR", "MONO");
     kz::frame_reset();

@@ -10,27 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "keys.hpp"
 #include "platform.hpp"
 #include "text.hpp"
 
 namespace kz {
-
-namespace keys {
-constexpr std::uint16_t enter = 13;
-constexpr std::uint16_t esc = 27;
-constexpr std::uint16_t f1 = 0x803B;
-constexpr std::uint16_t home = 0x8047;
-constexpr std::uint16_t up = 0x8048;
-constexpr std::uint16_t pgup = 0x8049;
-constexpr std::uint16_t left = 0x804B;
-constexpr std::uint16_t right = 0x804D;
-constexpr std::uint16_t end = 0x804F;
-constexpr std::uint16_t down = 0x8050;
-constexpr std::uint16_t pgdn = 0x8051;
-constexpr std::uint16_t insert = 0x8052;
-constexpr std::uint16_t del = 0x8053;
-constexpr std::uint16_t f10 = 0x8044;
-}  // namespace keys
 
 struct console_state {
   platform* machine = nullptr;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "console/keys.hpp"
+
 namespace kz_test {
 
 namespace {
@@ -180,7 +182,7 @@ std::optional<std::uint16_t> fake_platform::read_key(std::optional<std::int64_t>
   if (fail_when_out_of_keys) {
     throw std::runtime_error("the program waited for a key that the test never gives");
   }
-  return std::uint16_t{27};
+  return kz::keys::esc;
 }
 
 std::optional<std::uint16_t> fake_platform::discard_typeahead() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/keys.hpp"
 #include "platform/posix/terminfo.hpp"
 
 namespace {
@@ -16,11 +17,7 @@ using kz::decode_key;
 using kz::key_answer;
 using kz::key_decoder_options;
 
-constexpr std::uint16_t f1 = 0x803B, f2 = 0x803C, f3 = 0x803D, f4 = 0x803E, f5 = 0x803F,
-                        f6 = 0x8040, f7 = 0x8041, f8 = 0x8042, f9 = 0x8043, f10 = 0x8044,
-                        f11 = 0x8085, f12 = 0x8086, home = 0x8047, up = 0x8048, pgup = 0x8049,
-                        left = 0x804B, right = 0x804D, end = 0x804F, down = 0x8050, pgdn = 0x8051,
-                        ins = 0x8052, del = 0x8053, shift_tab = 0x800F;
+using namespace kz::keys;
 
 struct key_case {
   const char* name;
@@ -64,12 +61,12 @@ TEST(KeyDecoder, XtermKeys) {
       {"F10", "\x1b[21~", f10},
       {"F11", "\x1b[23~", f11},
       {"F12", "\x1b[24~", f12},
-      {"insert", "\x1b[2~", ins},
+      {"insert", "\x1b[2~", insert},
       {"delete", "\x1b[3~", del},
       {"page up", "\x1b[5~", pgup},
       {"page down", "\x1b[6~", pgdn},
       {"shift tab", "\x1b[Z", shift_tab},
-      {"keypad enter, application keypad", "\x1bOM", 13},
+      {"keypad enter, application keypad", "\x1bOM", enter},
       {"ctrl up", "\x1b[1;5A", up},
       {"shift end", "\x1b[1;2F", end},
       {"alt left", "\x1b[1;3D", left},
@@ -140,7 +137,7 @@ TEST(KeyDecoder, TmuxAndScreenKeys) {
 TEST(KeyDecoder, PlainAndAltKeys) {
   expect_keys({
       {"letter", "y", 'y'},
-      {"enter arrives as CR", "\r", 13},
+      {"enter arrives as CR", "\r", enter},
       {"DEL is backspace", "\x7f", 8},
       {"ctrl-h is backspace", "\x08", 8},
       {"tab", "\t", 9},
@@ -448,9 +445,9 @@ TEST(KeyDecoder, TooLongSequencesAreDroppedAsTheyCome) {
 TEST(KeyDecoder, TerminalKeysComeFirst) {
   // A TERM entry may name strings the built-in table lacks or gives another key.
   const std::vector<kz::terminfo_key> entry = {
-      {"\x1bOw", home},  // keypad upper-left
-      {"\x1b[4h", ins},  // st's Insert
-      {"\x1b[P", del},   // Delete where the built-in table has F1
+      {"\x1bOw", home},     // keypad upper-left
+      {"\x1b[4h", insert},  // st's Insert
+      {"\x1b[P", del},      // Delete where the built-in table has F1
       {"\x1b"
        "A",
        up},  // a VT52-style cursor key, Alt+A by the built-in table
@@ -458,7 +455,7 @@ TEST(KeyDecoder, TerminalKeysComeFirst) {
   const std::vector<std::string> typed = {"\x1bOw", "\x1b[4h", "\x1b[P",
                                           "\x1b"
                                           "A"};
-  EXPECT_EQ(keys_of(typed, false, entry), (std::vector<std::uint16_t>{home, ins, del, up}));
+  EXPECT_EQ(keys_of(typed, false, entry), (std::vector<std::uint16_t>{home, insert, del, up}));
   // Without the entry the table alone serves.
   EXPECT_EQ(keys_of(typed), (std::vector<std::uint16_t>{f1, 0x801E}));
 }

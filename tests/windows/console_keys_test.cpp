@@ -6,6 +6,8 @@
 
 #include <optional>
 
+#include "console/keys.hpp"
+
 namespace {
 
 constexpr std::uint32_t shift = 0x10;
@@ -31,27 +33,27 @@ TEST(ConsoleKeys, EventsToKeyCodes) {
       {"Ctrl+Enter is Enter", {true, 0x0D, 0x1C, 0x0A, left_ctrl}, 13},
       {"Backspace", {true, 0x08, 0x0E, 0x08, 0}, 8},
       {"Tab", {true, 0x09, 0x0F, 0x09, 0}, 9},
-      {"Shift+Tab", {true, 0x09, 0x0F, 0x09, shift}, 0x800F},
-      {"Up", {true, 0x26, 0x48, 0, 0}, 0x8048},
-      {"Down", {true, 0x28, 0x50, 0, 0}, 0x8050},
-      {"Left", {true, 0x25, 0x4B, 0, 0}, 0x804B},
-      {"Right", {true, 0x27, 0x4D, 0, 0}, 0x804D},
-      {"Home", {true, 0x24, 0x47, 0, 0}, 0x8047},
-      {"End", {true, 0x23, 0x4F, 0, 0}, 0x804F},
-      {"PgUp", {true, 0x21, 0x49, 0, 0}, 0x8049},
-      {"PgDn", {true, 0x22, 0x51, 0, 0}, 0x8051},
-      {"Insert", {true, 0x2D, 0x52, 0, 0}, 0x8052},
-      {"Delete", {true, 0x2E, 0x53, 0, 0}, 0x8053},
-      {"Shift+Down is Down", {true, 0x28, 0x50, 0, shift}, 0x8050},
-      {"F1", {true, 0x70, 0x3B, 0, 0}, 0x803B},
-      {"F10", {true, 0x79, 0x44, 0, 0}, 0x8044},
-      {"F11", {true, 0x7A, 0x57, 0, 0}, 0x8085},
-      {"F12", {true, 0x7B, 0x58, 0, 0}, 0x8086},
+      {"Shift+Tab", {true, 0x09, 0x0F, 0x09, shift}, kz::keys::shift_tab},
+      {"Up", {true, 0x26, 0x48, 0, 0}, kz::keys::up},
+      {"Down", {true, 0x28, 0x50, 0, 0}, kz::keys::down},
+      {"Left", {true, 0x25, 0x4B, 0, 0}, kz::keys::left},
+      {"Right", {true, 0x27, 0x4D, 0, 0}, kz::keys::right},
+      {"Home", {true, 0x24, 0x47, 0, 0}, kz::keys::home},
+      {"End", {true, 0x23, 0x4F, 0, 0}, kz::keys::end},
+      {"PgUp", {true, 0x21, 0x49, 0, 0}, kz::keys::pgup},
+      {"PgDn", {true, 0x22, 0x51, 0, 0}, kz::keys::pgdn},
+      {"Insert", {true, 0x2D, 0x52, 0, 0}, kz::keys::insert},
+      {"Delete", {true, 0x2E, 0x53, 0, 0}, kz::keys::del},
+      {"Shift+Down is Down", {true, 0x28, 0x50, 0, shift}, kz::keys::down},
+      {"F1", {true, 0x70, 0x3B, 0, 0}, kz::keys::f1},
+      {"F10", {true, 0x79, 0x44, 0, 0}, kz::keys::f10},
+      {"F11", {true, 0x7A, 0x57, 0, 0}, kz::keys::f11},
+      {"F12", {true, 0x7B, 0x58, 0, 0}, kz::keys::f12},
       {"a letter", {true, 0x41, 0x1E, L'a', 0}, 'a'},
       {"a capital", {true, 0x41, 0x1E, L'A', shift}, 'A'},
       {"a keypad digit with NumLock", {true, 0x68, 0x48, L'8', 0}, '8'},
       {"Ctrl+A", {true, 0x41, 0x1E, 0x01, left_ctrl}, 1},
-      {"Ctrl+Space", {true, 0x20, 0x39, 0, left_ctrl}, 0x8003},
+      {"Ctrl+Space", {true, 0x20, 0x39, 0, left_ctrl}, kz::keys::ctrl_at},
       {"Alt+A by its scan code", {true, 0x41, 0x1E, L'a', left_alt}, 0x801E},
       {"Alt+Q without a scan code", {true, 0x51, 0, L'q', left_alt}, 0x8010},
       {"Alt+M", {true, 0x4D, 0x32, 0, right_alt}, 0x8032},

@@ -6,45 +6,16 @@
 #include <string>
 
 #include "console/cp437.hpp"
+#include "console/keys.hpp"
 #include "console/text.hpp"
 
 namespace kz {
 
 namespace {
 
-constexpr std::uint16_t scan(std::uint8_t code) {
-  return static_cast<std::uint16_t>(0x8000 | code);
-}
+using namespace keys;
 
-constexpr char esc = 0x1B;
-constexpr std::uint16_t esc_key = 27;
-constexpr std::uint16_t backspace_key = 8;
-// Ctrl-Space and Ctrl-@ send NUL; the PC keyboard gives them scan code 3 with no character.
-constexpr std::uint16_t ctrl_at_key = scan(0x03);
-
-constexpr std::uint16_t shift_tab = scan(0x0F);
-constexpr std::uint16_t f1 = scan(0x3B);
-constexpr std::uint16_t f2 = scan(0x3C);
-constexpr std::uint16_t f3 = scan(0x3D);
-constexpr std::uint16_t f4 = scan(0x3E);
-constexpr std::uint16_t f5 = scan(0x3F);
-constexpr std::uint16_t f6 = scan(0x40);
-constexpr std::uint16_t f7 = scan(0x41);
-constexpr std::uint16_t f8 = scan(0x42);
-constexpr std::uint16_t f9 = scan(0x43);
-constexpr std::uint16_t f10 = scan(0x44);
-constexpr std::uint16_t f11 = scan(0x85);
-constexpr std::uint16_t f12 = scan(0x86);
-constexpr std::uint16_t home = scan(0x47);
-constexpr std::uint16_t up = scan(0x48);
-constexpr std::uint16_t pgup = scan(0x49);
-constexpr std::uint16_t left = scan(0x4B);
-constexpr std::uint16_t right = scan(0x4D);
-constexpr std::uint16_t end = scan(0x4F);
-constexpr std::uint16_t down = scan(0x50);
-constexpr std::uint16_t pgdn = scan(0x51);
-constexpr std::uint16_t insert = scan(0x52);
-constexpr std::uint16_t del = scan(0x53);
+constexpr char esc_byte = 0x1B;
 
 struct escape_row {
   std::string_view after_esc;  // the bytes after ESC, modifiers taken off
@@ -134,31 +105,6 @@ std::uint16_t lookup(std::string_view after_esc) {
     if (row.after_esc == after_esc) {
       return row.key_code;
     }
-  }
-  return 0;
-}
-
-// Alt+key arrives as ESC and the key; the PC gives Alt+letter the letter key's scan code.
-std::uint16_t alt_key(char c) {
-  static constexpr std::string_view top_row = "QWERTYUIOP";  // scan 0x10-0x19
-  static constexpr std::string_view home_row = "ASDFGHJKL";  // scan 0x1E-0x26
-  static constexpr std::string_view bottom_row = "ZXCVBNM";  // scan 0x2C-0x32
-  c = upper_letter(c);
-  if (auto at = top_row.find(c); at != std::string_view::npos) {
-    return scan(static_cast<std::uint8_t>(0x10 + at));
-  }
-  if (auto at = home_row.find(c); at != std::string_view::npos) {
-    return scan(static_cast<std::uint8_t>(0x1E + at));
-  }
-  if (auto at = bottom_row.find(c); at != std::string_view::npos) {
-    return scan(static_cast<std::uint8_t>(0x2C + at));
-  }
-  // Alt+1 to Alt+9 are scan 0x78-0x80, Alt+0 is 0x81.
-  if (c >= '1' && c <= '9') {
-    return scan(static_cast<std::uint8_t>(0x78 + (c - '1')));
-  }
-  if (c == '0') {
-    return scan(0x81);
   }
   return 0;
 }
@@ -386,7 +332,7 @@ key_decode skip_string(std::string_view bytes, std::size_t start,
     if (c == bel || (!options.utf8 && static_cast<unsigned char>(c) == st_8bit)) {
       return make_drop(i + 1);
     }
-    if (c == esc) {
+    if (c == esc_byte) {
       if (i + 1 == bytes.size()) {
         break;
       }
@@ -397,7 +343,7 @@ key_decode skip_string(std::string_view bytes, std::size_t start,
     return make_drop(bytes.size());
   }
   // An ESC at the end may be the first half of ST: it stays for the next bytes.
-  const std::size_t whole = bytes.back() == esc ? bytes.size() - 1 : bytes.size();
+  const std::size_t whole = bytes.back() == esc_byte ? bytes.size() - 1 : bytes.size();
   if (whole > longest_kept_sequence || (options.inside == key_sequence::string && whole > 0)) {
     return make_drop(whole, key_sequence::string);
   }
@@ -423,10 +369,10 @@ key_decode decode_plain(std::string_view bytes, const key_decoder_options& optio
   const auto b = static_cast<std::uint8_t>(bytes[0]);
   if (b == 0x7F) {
     // The terminal's Backspace key sends DEL; the PC's sends 8.
-    return make_key(backspace_key, 1);
+    return make_key(backspace, 1);
   }
   if (b == 0x00) {
-    return make_key(ctrl_at_key, 1);
+    return make_key(ctrl_at, 1);
   }
   if (b < 0x80 || !options.utf8) {
     return make_key(b, 1);
@@ -451,7 +397,7 @@ key_decode decode_plain(std::string_view bytes, const key_decoder_options& optio
 // A sequence at the start of the bytes after ESC, by the built-in rules.
 key_decode decode_escape(std::string_view bytes, const key_decoder_options& options) {
   if (bytes.size() == 1) {
-    return options.delay_passed ? make_key(esc_key, 1) : need_more(false);
+    return options.delay_passed ? make_key(keys::esc, 1) : need_more(false);
   }
   const char second = bytes[1];
   if (second == '[') {
@@ -460,9 +406,9 @@ key_decode decode_escape(std::string_view bytes, const key_decoder_options& opti
   if (second == 'O') {
     return decode_ss3(bytes, options);
   }
-  if (second == esc) {
+  if (second == esc_byte) {
     // Esc twice in quick succession: the first is a key, the second starts afresh.
-    return make_key(esc_key, 1);
+    return make_key(keys::esc, 1);
   }
   if (starts_string(bytes)) {
     const key_decode d = skip_string(bytes, 2, options);
@@ -520,7 +466,7 @@ key_decode decode_key(std::string_view bytes, const key_decoder_options& options
     fresh.inside = key_sequence::none;
     return decode_key(bytes, fresh);
   }
-  if (bytes[0] != esc) {
+  if (bytes[0] != esc_byte) {
     return decode_plain(bytes, options);
   }
   key_decode d = decode_escape(bytes, options);

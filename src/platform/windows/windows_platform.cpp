@@ -9,14 +9,13 @@
 #include <climits>
 #include <cstdio>
 
+#include "console/keys.hpp"
 #include "platform/windows/console_text.hpp"
 
 namespace kz {
 
 namespace {
 
-constexpr std::uint16_t esc_key = 27;
-constexpr std::uint16_t enter_key = 13;
 // How long the control handler waits for a frame in progress before it restores anyway.
 constexpr DWORD control_lock_wait_ms = 2000;
 // Keys taken from one event's repeat count at most.
@@ -528,10 +527,10 @@ std::optional<std::uint16_t> windows_platform::take_pipe_key() {
     if (byte == '\n') {
       // A line ends in CR LF or in a lone line feed: one Enter either way.
       if (!after_cr) {
-        key = enter_key;
+        key = keys::enter;
       }
     } else if (byte == '\r') {
-      key = enter_key;
+      key = keys::enter;
     } else if (byte != 0) {
       key = byte;
     }
@@ -558,7 +557,7 @@ std::optional<std::uint16_t> windows_platform::read_key(std::optional<std::int64
     if (console_) {
       if (console_gone_) {
         // A console that went away ends every wait, timed or not, as Esc does.
-        return esc_key;
+        return keys::esc;
       }
     } else {
       if (auto code = take_pipe_key()) {
@@ -570,7 +569,7 @@ std::optional<std::uint16_t> windows_platform::read_key(std::optional<std::int64
       if (ended) {
         // At the end of piped keys a wait without limit gives Esc; a timed one runs out.
         if (!deadline_ns) {
-          return esc_key;
+          return keys::esc;
         }
         sleep_until(*deadline_ns);
         return std::nullopt;
