@@ -20,7 +20,7 @@ namespace keys = kz::keys;
 
 const char* const tools_tail = " MENU T:Tools Editor \"Paint Shop\" Quit";
 const std::string tools_prompt =
-    "Press A to C, Enter for the current item, Esc to leave, F1 for information.";
+    "Press A, B, or C, Enter for the current item, Esc to leave, F1 for info.";
 const std::string tools_list = "\nTools\nA. Editor\nB. Paint Shop\nC. Quit\n" + tools_prompt;
 
 // A run from the command tail; the frame's hand-over values are fresh too.
@@ -70,14 +70,17 @@ TEST(AccessibleSwitch, ValuesThatTurnItOn) {
 }
 
 TEST(PlainMenu, PromptNamesTheLettersShown) {
-  const std::string rest = ", Enter for the current item, Esc to leave, F1 for information.";
+  const std::string rest = ", Enter for the current item, Esc to leave, F1 for info.";
   EXPECT_EQ(kz::plain_prompt(1), "Press A" + rest);
-  EXPECT_EQ(kz::plain_prompt(2), "Press A or B" + rest);
-  EXPECT_EQ(kz::plain_prompt(3), "Press A to C" + rest);
+  EXPECT_EQ(kz::plain_prompt(2), "Press A, or B" + rest);
+  EXPECT_EQ(kz::plain_prompt(3), "Press A, B, or C" + rest);
+  EXPECT_EQ(kz::plain_prompt(4), "Press A, B, up to D" + rest);
   // Items 26 and above all bear Z.
-  EXPECT_EQ(kz::plain_prompt(40), "Press A to Z" + rest);
-  // One line of an 80-column terminal.
-  EXPECT_LT(kz::plain_prompt(26).size(), 80u);
+  EXPECT_EQ(kz::plain_prompt(40), "Press A, B, up to Z" + rest);
+  // One line of an 80-column terminal, with room for the cursor after it.
+  for (const int n : {1, 2, 3, 26}) {
+    EXPECT_LT(kz::plain_prompt(n).size(), 80u) << n;
+  }
 }
 
 TEST(PlainMenu, ListWrittenOnceOnTheTerminalAndNothingElse) {

@@ -28,14 +28,18 @@ void write_line(std::string_view t) {
 }  // namespace
 
 text plain_prompt(int item_count) {
-  const text last = item_letter(static_cast<std::int16_t>(std::min(item_count, letters_in_menu)));
+  const int shown = std::min(item_count, letters_in_menu);
+  // Every letter is followed by a comma: a speech synthesizer reads "A" before a word ("A to
+  // C", "A or B") as the article, and the letter before a pause. The line fits 80 columns.
   text letters = "A";
-  if (item_count == 2) {
-    letters += " or " + last;
-  } else if (item_count > 2) {
-    letters += " to " + last;
+  if (shown == 2) {
+    letters += ", or B";
+  } else if (shown == 3) {
+    letters += ", B, or C";
+  } else if (shown > 3) {
+    letters += ", B, up to " + item_letter(static_cast<std::int16_t>(shown));
   }
-  return "Press " + letters + ", Enter for the current item, Esc to leave, F1 for information.";
+  return "Press " + letters + ", Enter for the current item, Esc to leave, F1 for info.";
 }
 
 text plain_item_line(const string_list& items, int n) { return alltrim(list_get(items, n)); }

@@ -10,7 +10,7 @@ import harness
 from harness import TerminalTest, kz
 
 TOOLS = ("MENU", "T:Tools", "Editor", "Paint Shop", "Quit")
-PROMPT = "Press A to C, Enter for the current item, Esc to leave, F1 for information."
+PROMPT = "Press A, B, or C, Enter for the current item, Esc to leave, F1 for info."
 HELP_LINE = "Select With Arrows and Press Enter, or Press Letter"
 PLAIN = {"ACCESSIBLE": "1"}
 
@@ -162,10 +162,10 @@ class PlainMenu(TerminalTest):
 
     def test_control_codes_in_an_item_show_as_glyphs(self):
         term = self.start(args=("MENU", "E:ODD"), env={**PLAIN, "ODD": "a\rb\x1b[2Jc\td"},
-                          prompt=PROMPT.replace("A to C", "A"))
+                          prompt=PROMPT.replace("A, B, or C", "A"))
         rows = [r.rstrip() for r in term.rows()]
         self.assertEqual(rows[1], "A. a♪b←[2Jc○d")
-        self.assertEqual(rows[2], PROMPT.replace("A to C", "A"))
+        self.assertEqual(rows[2], PROMPT.replace("A, B, or C", "A"))
         term.keys("Escape")
         self.assertEqual(term.exit_status(), 0)
 

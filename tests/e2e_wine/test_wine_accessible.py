@@ -17,7 +17,7 @@ from test_wine import MENU, START, bar_on  # noqa: E402
 setUpModule = wine_harness.setUpModule
 tearDownModule = wine_harness.tearDownModule
 
-PROMPT = "Press A to C, Enter for the current item, Esc to leave, F1 for information."
+PROMPT = "Press A, B, or C, Enter for the current item, Esc to leave, F1 for info."
 LIST = ["Tools", "A. Editor", "B. Paint Shop", "C. Quit", PROMPT]
 
 
