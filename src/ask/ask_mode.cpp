@@ -68,10 +68,10 @@ std::uint16_t timed_key_wait() {
   }
   const int first = options().timeout_seconds;
   for (int n = first; n >= 1; --n) {
-    if (options().show_countdown && !count_once) {
-      set_position(row, column);
-    }
     if (options().show_countdown && (!count_once || n == first)) {
+      if (!count_once) {
+        set_position(row, column);
+      }
       console_write(" (" + alltrim(long_to_text(n)) + ") ", -1);
     }
     const std::uint16_t code = wait_key_for(1);
