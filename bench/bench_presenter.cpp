@@ -77,6 +77,8 @@ class recording_platform : public kz::platform {
   void bell() override {}
   void write_stdout(std::string_view) override {}
   void write_stderr(std::string_view) override {}
+  void write_terminal(std::string_view) override {}
+  void terminal_new_line() override {}
   std::optional<std::uint16_t> read_key(std::optional<std::int64_t> deadline_ns) override {
     frame_at_wait.push_back(frames.empty() ? 0 : frames.size() - 1);
     if (!script.empty() && (!deadline_ns || script.front().at_ns <= *deadline_ns)) {
