@@ -103,6 +103,8 @@ def idle_figures():
         ("ASK \"Q? \" YN, no time-out", ["ASK", "Q? ", "YN"], None, "Q?"),
         ("MENU, no KZSAV", ["MENU", *ITEMS], None, "Paint Shop"),
         ("MENU, KZSAV=x", ["MENU", *ITEMS], {"KZSAV": "x"}, "Paint Shop"),
+        ("MENU, KZSAV=x, ACCESSIBLE=1", ["MENU", *ITEMS], {"KZSAV": "x", "ACCESSIBLE": "1"},
+         "Paint Shop"),
     ]
     panes = []
     try:
@@ -123,7 +125,7 @@ def idle_figures():
         time.sleep(IDLE_SECONDS)
         after = [sample(pid) for pid in pids]
         seconds = time.monotonic() - started
-        print(f"Idle in tmux 80x25, {seconds:.2f} s, all three watched at once")
+        print(f"Idle in tmux 80x25, {seconds:.2f} s, all {len(pids)} watched at once")
         print(f"{'case':30} {'cpu us':>8} {'cpu %':>7} {'ticks':>6} {'wakeups':>8} "
               f"{'invol':>6} {'writes':>7} {'bytes':>6}")
         for (name, _, _), b, a in zip(panes, before, after):
@@ -138,8 +140,8 @@ def idle_figures():
             pane.close()
 
 
-def down_key_figures():
-    pane = Pane(["MENU", *ITEMS])
+def down_key_figures(env=None, label="no KZSAV"):
+    pane = Pane(["MENU", *ITEMS], env)
     try:
         pane.wait_text("Paint Shop")
         pid = pane.pid()
@@ -160,7 +162,7 @@ def down_key_figures():
         time.sleep(0.1)
         pane.tmux("pipe-pane", "-t", "kz")
         seen = os.path.getsize(recorded)
-        print("One Down key in a menu (tmux 80x25, no KZSAV)")
+        print(f"One Down key in a menu (tmux 80x25, {label})")
         print(f"  write calls {d['writes']}, bytes written {d['bytes']} (/proc/PID/io); "
               f"bytes tmux received {seen} (pipe-pane)")
         pane.tmux("send-keys", "-t", "kz", "Escape")
@@ -178,6 +180,7 @@ def main():
     idle_figures()
     print()
     down_key_figures()
+    down_key_figures({"ACCESSIBLE": "1"}, "ACCESSIBLE=1, the plain list")
     return 0
 
 

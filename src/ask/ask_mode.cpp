@@ -3,6 +3,7 @@
 #include "ask/ask_mode.hpp"
 
 #include "console/console.hpp"
+#include "console/services.hpp"
 #include "core/exit.hpp"
 #include "core/options.hpp"
 #include "core/words.hpp"
@@ -56,11 +57,21 @@ bool accept_key(std::uint16_t code) {
 }
 
 std::uint16_t timed_key_wait() {
-  const int row = current_row();
-  const int column = current_column();
-  for (int n = options().timeout_seconds; n >= 1; --n) {
-    if (options().show_countdown) {
-      set_position(row, column);
+  // The plain presentation writes the countdown text once, after the question, and never
+  // goes back over it: a screen reader would read every rewritten second aloud.
+  const bool count_once = accessible_presentation();
+  int row = 0;
+  int column = 0;
+  if (!count_once) {
+    row = current_row();
+    column = current_column();
+  }
+  const int first = options().timeout_seconds;
+  for (int n = first; n >= 1; --n) {
+    if (options().show_countdown && (!count_once || n == first)) {
+      if (!count_once) {
+        set_position(row, column);
+      }
       console_write(" (" + alltrim(long_to_text(n)) + ") ", -1);
     }
     const std::uint16_t code = wait_key_for(1);

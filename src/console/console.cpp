@@ -66,6 +66,10 @@ void stream_write(std::string_view t) {
   if (t.empty()) {
     return;
   }
+  if (state.terminal_lines) {
+    machine().write_terminal(t);
+    return;
+  }
   if (state.standard_output || !machine().has_terminal()) {
     // With no terminal to draw on, direct output goes to standard output as plain text.
     machine().write_stdout(t);
@@ -199,12 +203,20 @@ void console_write(std::string_view t, int width) {
   stream_write(field);
 }
 
-void console_newline() { stream_write("\r\n"); }
+void console_newline() {
+  if (state.terminal_lines) {
+    machine().terminal_new_line();
+    return;
+  }
+  stream_write("\r\n");
+}
 
 void console_to_standard_output() {
   state.standard_output = true;
   state.stdout_cursor_known = false;
 }
+
+void console_to_terminal_lines() { state.terminal_lines = true; }
 
 void cursor_on() { state.cursor_visible = true; }
 
@@ -320,7 +332,8 @@ void present_screen() {
   frame.scrolls = state.pending_scrolls;
   frame.full_clear = state.pending_full_clear;
   frame.clear_attribute = state.clear_attribute;
-  frame.direct_mode = !state.standard_output;
+  // The plain lines' cursor is the terminal's own, just after the text: never moved.
+  frame.direct_mode = !state.standard_output && !state.terminal_lines;
   if (frame.direct_mode) {
     // The cursor goes to the output position, so it must be known by now.
     know_output_position();

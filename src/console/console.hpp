@@ -27,6 +27,9 @@ struct console_state {
   bool output_position_known = false;
   bool cursor_visible = true;
   bool standard_output = false;
+  // The plain presentation's stream: lines of glyphs at the terminal's cursor (see
+  // console_to_terminal_lines); the cells stay unused.
+  bool terminal_lines = false;
   // For the presenter: what happened since the last present.
   int pending_scrolls = 0;
   bool pending_full_clear = false;
@@ -56,6 +59,11 @@ int current_column();
 void console_write(std::string_view t, int width);
 void console_newline();
 void console_to_standard_output();
+// From now on the console stream writes plain lines on the terminal, whatever standard output
+// is: every character of a text as its glyph (no control code acts), a new line only through
+// console_newline, the terminal scrolling them as any output; nothing moves the terminal's
+// cursor back, so it stays just after the last text.
+void console_to_terminal_lines();
 void cursor_on();
 void cursor_off();
 std::uint16_t wait_key();

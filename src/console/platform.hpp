@@ -86,6 +86,12 @@ class platform {
   virtual void write_stdout(std::string_view bytes) = 0;
   // Writes a message for the user to standard error.
   virtual void write_stderr(std::string_view message) = 0;
+  // Writes code page 437 text on the terminal at its cursor, each byte as its glyph (control
+  // codes included), whatever standard output is; the terminal wraps and scrolls it as it does
+  // any output. The plain presentation's lines go this way.
+  virtual void write_terminal(std::string_view glyphs) = 0;
+  // Starts a new line on the terminal: carriage return and line feed.
+  virtual void terminal_new_line() = 0;
 
   // Keys.
   // Waits for the next key until the monotonic deadline (nullopt: no limit); nullopt when the

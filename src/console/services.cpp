@@ -104,6 +104,13 @@ text environment_value(std::string_view name) {
   return {};
 }
 
+bool switch_value_on(std::string_view value) {
+  const text upper = to_upper(value);
+  return !(upper.empty() || upper == "0" || upper == "FALSE" || upper == "NO");
+}
+
+bool accessible_presentation() { return switch_value_on(environment_value("ACCESSIBLE")); }
+
 int current_drive() { return machine().drive_number(); }
 
 std::uint64_t drive_free_bytes(int drive) {

@@ -14,6 +14,10 @@ namespace kz {
 using date_value = std::uint32_t;
 
 text environment_value(std::string_view name);
+// Whether a switch's value turns it on: anything but empty, 0, false or no (in any letter case).
+bool switch_value_on(std::string_view value);
+// ACCESSIBLE is on: the plain presentation, for screen readers and braille displays.
+bool accessible_presentation();
 int current_drive();
 std::uint64_t drive_free_bytes(int drive);
 text current_directory(int drive);

@@ -3,6 +3,7 @@
 #include "core/exit.hpp"
 
 #include "console/console.hpp"
+#include "console/services.hpp"
 
 namespace kz {
 
@@ -38,7 +39,11 @@ void exit_with_errorlevel(std::int16_t level) {
     console_write("DOS Errorlevel = " + long_to_text(level), -1);
   }
   cursor_on();
-  set_position(24, 0);
+  // In the plain presentation the cursor stays just after the last text, where a screen
+  // reader or a braille display looks; a jump to the bottom line would land back over it.
+  if (!accessible_presentation()) {
+    set_position(24, 0);
+  }
   exit_process(level);
 }
 

@@ -61,6 +61,11 @@ text item_letter(std::int16_t n) {
   return "Z";
 }
 
+text executing_text(const string_list& items, int n) {
+  // Characters 6 to 73: the text after the two blanks, the letter, the full stop and the blank.
+  return "Executing: " + alltrim(text_slice(list_get(items, n), 6, 68));
+}
+
 text display_text(std::int16_t n, std::string_view item_text) {
   // Built in place in one allocation: a menu may hold tens of thousands of items.
   text shown;

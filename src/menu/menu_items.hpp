@@ -25,6 +25,8 @@ void menu_items_reset();
 text item_letter(std::int16_t n);
 // "  " + letter + ". " + text + "  ", cut to 76 characters.
 text display_text(std::int16_t n, std::string_view item_text);
+// "Executing: " and the text of item n, as the last stage shows the chosen item.
+text executing_text(const string_list& items, int n);
 // Reads every remaining word of the command tail; a missing E: variable is fatal.
 void read_menu_items();
 

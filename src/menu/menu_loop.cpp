@@ -69,8 +69,8 @@ int item_of_letter(std::uint16_t key, const string_list& items, int item_count) 
   return 0;
 }
 
-std::int16_t run_menu(bool full_frame, std::string_view menu_title, std::int16_t item_count,
-                      std::uint16_t& max_width) {
+menu_placement place_menu(std::string_view menu_title, std::int16_t item_count,
+                          std::uint16_t& max_width) {
   const auto title_length = static_cast<std::uint16_t>(text_length(menu_title));
   if (title_length > max_width) {
     max_width = title_length;
@@ -80,6 +80,12 @@ std::int16_t run_menu(bool full_frame, std::string_view menu_title, std::int16_t
   if (placement.kzp_error) {
     fatal_error("KZP environment variable " + kzp + " is in error!");
   }
+  return placement;
+}
+
+std::int16_t run_menu(bool full_frame, std::string_view menu_title, std::int16_t item_count,
+                      std::uint16_t& max_width) {
+  const menu_placement placement = place_menu(menu_title, item_count, max_width);
   // Stored whole for this run: the frame, the clock and the saver read them from here on.
   frame().box_overflow = placement.overflow;
   frame().saver_text = fixed(environment_value("KZSAV"), saver_capacity);

@@ -20,6 +20,10 @@ struct menu_placement {
 
 // The menu box for the held KZP (at most 4 characters; empty or blanks for the default).
 menu_placement place_menu_box(std::string_view kzp, int item_count, int max_width);
+// The menu box for the title and the items, max_width widened to the title: KZP read and
+// checked (out of range is fatal).
+menu_placement place_menu(std::string_view menu_title, std::int16_t item_count,
+                          std::uint16_t& max_width);
 // The pick list's window inside a menu box.
 rect pick_window(rect box);
 // The first item whose display text begins, after blanks and tabs, with the key's letter

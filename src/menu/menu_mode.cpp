@@ -1,12 +1,15 @@
-// MENU mode from end to end: the items, the menu, and the last stage that shows the chosen
-// item and hands its number back. Never draws without a terminal and never without items.
+// MENU mode from end to end: the items, the menu (full-screen, or the plain list under
+// ACCESSIBLE), and the last stage that shows the chosen item and hands its number back. Never
+// draws without a terminal and never without items.
 #include "menu/menu_mode.hpp"
 
 #include "console/console.hpp"
+#include "console/services.hpp"
 #include "core/exit.hpp"
 #include "menu/menu_items.hpp"
 #include "menu/menu_loop.hpp"
 #include "menu/pick_list.hpp"
+#include "menu/plain_menu.hpp"
 #include "screen/colors.hpp"
 #include "screen/frame.hpp"
 
@@ -21,8 +24,7 @@ constexpr int executing_row = 23;
   if (selection > 0) {
     center_on_row(executing_row, blank_text(78));
     set_color("highlight");
-    const text chosen = alltrim(text_slice(list_get(menu_items().items, selection), 6, 68));
-    center_on_row(executing_row, "Executing: " + chosen);
+    center_on_row(executing_row, executing_text(menu_items().items, selection));
   }
   exit_with_errorlevel(selection);
 }
@@ -37,11 +39,19 @@ void menu_mode() {
     machine().write_stderr("KZCHOOSE ERROR: MENU mode needs a terminal to draw on.\n");
     exit_with_errorlevel(0);
   }
+  // The plain presentation's lines, its errors included, go to the terminal as they come.
+  const bool plain = accessible_presentation();
+  if (plain) {
+    console_to_terminal_lines();
+  }
   read_menu_items();
   auto& m = menu_items();
   // An empty list would only fail once the bar asks for item 1, after the screen is drawn.
   if (m.item_count < 1) {
     fatal_error("No menu items given!");
+  }
+  if (plain) {
+    write_selection_and_exit(run_plain_menu(m.full_frame, m.menu_title, m.item_count, m.max_width));
   }
   show_selection_and_exit(run_menu(m.full_frame, m.menu_title, m.item_count, m.max_width));
 }

@@ -92,6 +92,8 @@ text list_get(const string_list& list, int n) {
 
 int list_count(const string_list& list) { return static_cast<int>(list.entries.size()); }
 
+int pick_span(int top, int bottom, int count) { return std::min(bottom - top, count); }
+
 pick_move move_bar(std::uint16_t key, int current, int top_index, int count, int span) {
   pick_move m{current, top_index, pick_redraw::none, true};
   switch (key) {
@@ -160,7 +162,7 @@ void pick_list(const string_list& list, int top, int left, int bottom, int right
       top_index = 1;
     }
   }
-  const int span = std::min(bottom - top, count);
+  const int span = pick_span(top, bottom, count);
   if (current - top_index > span || current < top_index) {
     top_index = current;
   }

@@ -43,6 +43,8 @@ struct pick_move {
   bool handled = true;  // false for a key the list does not act on
 };
 
+// The window's height less one (top and bottom rows given), or count when that is smaller.
+int pick_span(int top, int bottom, int count);
 // Where the bar and the window's first entry go for a cursor key; span is the window's height
 // less one, or the number of entries when that is smaller.
 pick_move move_bar(std::uint16_t key, int current, int top_index, int count, int span);

@@ -38,8 +38,8 @@ void draw_full_frame(bool with_clock) {
   }
   write_at(21, 0, separator_text(78));
 
-  const text title = fixed(environment_value("KZH"), title_capacity);
-  center_on_row(1, is_blank(title) ? text("KZ MENU SYSTEM") : alltrim(title));
+  const text title = screen_title_setting();
+  center_on_row(1, title.empty() ? text("KZ MENU SYSTEM") : title);
   center_on_row(2, long_date_text());
   center_on_row(22, "Select With Arrows and Press Enter, or Press Letter");
   write_at(23, 17, "Space Remaining on Drive " + drive_label(current_drive()));
@@ -105,6 +105,11 @@ void center_between(int row, int left, int right, std::string_view t) {
   write_at(row, std::max(0, (left + right) / 2 - text_length(t) / 2), t);
 }
 
+text screen_title_setting() {
+  const text title = fixed(environment_value("KZH"), title_capacity);
+  return is_blank(title) ? text() : alltrim(title);
+}
+
 text drive_label(int drive) {
   if (drive < 0 || drive > 25) {
     return "?:";
@@ -120,6 +125,10 @@ text separator_text(int inner_width) {
   return glyph(tee_left) +
          text(static_cast<std::size_t>(std::max(0, inner_width)), static_cast<char>(double_line)) +
          glyph(tee_right);
+}
+
+text free_space_text(std::uint64_t free_bytes) {
+  return alltrim(picture_format(free_bytes, free_space_picture)) + " Bytes";
 }
 
 void show_free_space(int row, int column, std::uint64_t free_bytes) {

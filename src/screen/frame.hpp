@@ -30,6 +30,8 @@ void write_at(int row, int column, std::string_view t);
 void center_on_row(int row, std::string_view t);
 // Writes the text on the row at column ((left + right) div 2) - (length div 2).
 void center_between(int row, int left, int right, std::string_view t);
+// The menu screen's title that KZH gives, trimmed; empty when KZH is blank or unset.
+text screen_title_setting();
 // "C:" for drive 2.
 text drive_label(int drive);
 // The clock of row 24: a double line, a blank, the 12-hour time, a blank, a double line.
@@ -39,5 +41,8 @@ text separator_text(int inner_width);
 // Writes the free bytes at the row and column with "Bytes" one blank after the number's field,
 // which widens to the right for numbers beyond the picture.
 void show_free_space(int row, int column, std::uint64_t free_bytes);
+// The free bytes as one text: the number in the same picture, without its leading blanks, and
+// "Bytes".
+text free_space_text(std::uint64_t free_bytes);
 
 }  // namespace kz

@@ -4,6 +4,7 @@
 #include "screen/info_screen.hpp"
 
 #include <array>
+#include <vector>
 
 #include "console/cells.hpp"
 #include "console/console.hpp"
@@ -19,8 +20,11 @@ namespace {
 #error "KZ_VERSION comes from the project's version in CMake"
 #endif
 
+constexpr const char* screen_title = "KZCHOOSE HELP SCREEN";
 // The build's one version, as --version gives it.
-constexpr const char* program_version = KZ_VERSION;
+constexpr const char* program_version_text = "KZCHOOSE Version: " KZ_VERSION;
+constexpr const char* path_heading = "Current Path:";
+constexpr const char* variables_heading = "Environment Variables Used by KZCHOOSE:";
 constexpr std::size_t directory_shown = 48;
 constexpr int wipe_steps = 12;
 constexpr int wipe_step_ms = 12;
@@ -51,26 +55,52 @@ constexpr std::array<const char*, 3> credits{
     "Arrows or an item's letter choose, Enter takes the bar's item, Esc gives 0",
 };
 
-void draw_report() {
+// Every value the screen reports, read once when it is shown.
+struct info_report {
+  text date;
+  text time;
+  text drive;
+  std::uint64_t free_bytes = 0;
+  text directory;
+  text dos_version;
+  text path;
+  std::array<text, variables.size()> values;
+};
+
+info_report gather_report() {
+  info_report r;
+  r.date = "System Date: " + long_date_text();
+  r.time = "System Time: " + time_12h(time_of_day_text());
+  r.drive = "Space Remaining on Drive " + drive_label(current_drive());
+  r.free_bytes = drive_free_bytes(current_drive());
+  r.directory =
+      "Default Dir: " + fixed(drive_label(current_drive()) + current_directory(0), directory_shown);
+  r.dos_version = "DOS Version: " + dos_version_text();
+  r.path = environment_value("PATH");
+  for (std::size_t i = 0; i < variables.size(); ++i) {
+    // Joined as a plain string: show_text keeps the first 255 characters of a long value.
+    r.values[i] = variables[i].label + environment_value(variables[i].name);
+  }
+  return r;
+}
+
+void draw_report(const info_report& r) {
   draw_box(whole_screen);
   const text diamond(1, '\x04');
-  center_on_row(1, diamond + " KZCHOOSE HELP SCREEN " + diamond);
-  write_at(3, 2, "System Date: " + long_date_text());
-  write_at(3, 50, "System Time: " + time_12h(time_of_day_text()));
-  write_at(5, 2, "Space Remaining on Drive " + drive_label(current_drive()));
-  show_free_space(5, 30, drive_free_bytes(current_drive()));
-  write_at(7, 2,
-           "Default Dir: " +
-               fixed(drive_label(current_drive()) + current_directory(0), directory_shown));
-  write_at(9, 2, "DOS Version: " + dos_version_text());
-  write_at(9, 40, text("KZCHOOSE Version: ") + program_version);
-  write_at(11, 2, "Current Path:");
+  center_on_row(1, diamond + " " + screen_title + " " + diamond);
+  write_at(3, 2, r.date);
+  write_at(3, 50, r.time);
+  write_at(5, 2, r.drive);
+  show_free_space(5, 30, r.free_bytes);
+  write_at(7, 2, r.directory);
+  write_at(9, 2, r.dos_version);
+  write_at(9, 40, program_version_text);
+  write_at(11, 2, path_heading);
   // show_text runs a long PATH on over the following rows.
-  write_at(12, 4, environment_value("PATH"));
-  write_at(14, 2, "Environment Variables Used by KZCHOOSE:");
-  for (const auto& v : variables) {
-    // Joined as a plain string: show_text keeps the first 255 characters of a long value.
-    write_at(v.row, v.column, v.label + environment_value(v.name));
+  write_at(12, 4, r.path);
+  write_at(14, 2, variables_heading);
+  for (std::size_t i = 0; i < variables.size(); ++i) {
+    write_at(variables[i].row, variables[i].column, r.values[i]);
   }
   write_at(20, 0, separator_text(78));
   for (std::size_t i = 0; i < credits.size(); ++i) {
@@ -84,9 +114,30 @@ void draw_report() {
 void show_info_screen() {
   saved_area saved = save_area(whole_screen);
   wipe_screen(pause_count_of_menu);
-  draw_report();
+  draw_report(gather_report());
   wait_key();
   restore_area(saved);
+}
+
+std::vector<text> info_lines() {
+  const info_report r = gather_report();
+  std::vector<text> lines{screen_title,
+                          r.date,
+                          r.time,
+                          r.drive + " " + free_space_text(r.free_bytes),
+                          r.directory,
+                          r.dos_version,
+                          program_version_text,
+                          text(path_heading) + " " + r.path,
+                          variables_heading};
+  // Row by row, as the two columns of the table read across; no right-hand label covers a
+  // long left-hand value here.
+  for (std::size_t left = 0, right = variables.size() / 2; right < variables.size();
+       ++left, ++right) {
+    lines.push_back(r.values[left]);
+    lines.push_back(r.values[right]);
+  }
+  return lines;
 }
 
 void wipe_screen(int pause_count) {

@@ -112,18 +112,19 @@ void fake_platform::move_terminal_cursor(kz::screen_position at) { cursor = at; 
 
 void fake_platform::bell() { ++bells; }
 
+void fake_platform::tty_scroll() {
+  tty_rows.erase(tty_rows.begin());
+  tty_rows.push_back(std::string(80, ' '));
+}
+
 void fake_platform::tty_put(char c) {
-  auto scroll = [&] {
-    tty_rows.erase(tty_rows.begin());
-    tty_rows.push_back(std::string(80, ' '));
-  };
   switch (c) {
     case '\r':
       cursor.column = 0;
       return;
     case '\n':
       if (cursor.row >= 24) {
-        scroll();
+        tty_scroll();
       } else {
         ++cursor.row;
       }
@@ -134,10 +135,14 @@ void fake_platform::tty_put(char c) {
     default:
       break;
   }
+  tty_glyph(c);
+}
+
+void fake_platform::tty_glyph(char c) {
   if (cursor.column >= 80) {
     cursor.column = 0;
     if (cursor.row >= 24) {
-      scroll();
+      tty_scroll();
     } else {
       ++cursor.row;
     }
@@ -163,6 +168,25 @@ const kz::cell_grid& fake_platform::screen_at_wait(std::size_t w) const {
   static const kz::cell_grid blank{};
   const std::size_t before = w < presents_at_wait.size() ? presents_at_wait[w] : 0;
   return before == 0 ? blank : presented[before - 1].cells;
+}
+
+void fake_platform::write_terminal(std::string_view glyphs) {
+  if (!terminal) {
+    return;
+  }
+  terminal_text += glyphs;
+  for (const char c : glyphs) {
+    tty_glyph(c);
+  }
+}
+
+void fake_platform::terminal_new_line() {
+  if (!terminal) {
+    return;
+  }
+  terminal_text += '\n';
+  tty_put('\r');
+  tty_put('\n');
 }
 
 std::optional<std::uint16_t> fake_platform::read_key(std::optional<std::int64_t> deadline_ns) {

@@ -50,6 +50,7 @@ class fake_platform : public kz::platform {
   // Observations.
   std::string out;                    // standard output, as written
   std::string err;                    // standard error
+  std::string terminal_text;          // the plain lines on the terminal, '\n' for a new line
   std::vector<std::string> tty_rows;  // the terminal's text as stdout and moves left it
   kz::cell_grid shown{};              // the cells at the last present
   int presents = 0;
@@ -87,6 +88,8 @@ class fake_platform : public kz::platform {
   void bell() override;
   void write_stdout(std::string_view bytes) override;
   void write_stderr(std::string_view message) override;
+  void write_terminal(std::string_view glyphs) override;
+  void terminal_new_line() override;
   std::optional<std::uint16_t> read_key(std::optional<std::int64_t> deadline_ns) override;
   std::optional<std::uint16_t> discard_typeahead() override;
   std::int64_t monotonic_ns() override;
@@ -113,6 +116,8 @@ class fake_platform : public kz::platform {
   };
   std::vector<time_step> time_steps_;
   void tty_put(char c);
+  void tty_glyph(char c);
+  void tty_scroll();
 };
 
 // A fake machine that keeps every present.

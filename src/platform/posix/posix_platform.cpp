@@ -942,6 +942,38 @@ void posix_platform::write_stderr(std::string_view message) {
   }
 }
 
+void posix_platform::write_terminal(std::string_view glyphs) {
+  if (tty_fd_ < 0 || glyphs.empty()) {
+    return;
+  }
+  // Each byte as a cell shows it, so no text sends a control byte of its own. The bytes wait
+  // in the terminal's buffer with the rest: a list of lines leaves in one write.
+  std::string out(presenter_settle_cursor(presenter_));
+  out.reserve(out.size() + glyphs.size() * 3);
+  for (const char c : glyphs) {
+    out += cp437_glyph(static_cast<std::uint8_t>(c), utf8_);
+  }
+  write_tty(out);
+  text_moved_cursor();
+}
+
+void posix_platform::terminal_new_line() {
+  if (tty_fd_ < 0) {
+    return;
+  }
+  write_tty(presenter_settle_cursor(presenter_));
+  // Output processing is off in raw mode: the carriage return is sent, not added.
+  write_tty("\r\n");
+  text_moved_cursor();
+}
+
+void posix_platform::text_moved_cursor() {
+  // Where the text left the cursor is the terminal's to know; it is asked when needed.
+  presenter_forget_cursor(presenter_);
+  cursor_cache_.reset();
+  cursor_wrap_pending_ = false;
+}
+
 std::optional<std::uint16_t> posix_platform::take_buffered_key(bool flush) {
   while (!key_bytes_.empty()) {
     key_decoder_options options{flush || key_input_ended_, utf8_, reports_expected_ > 0,

@@ -39,6 +39,8 @@ class posix_platform final : public platform {
   void bell() override;
   void write_stdout(std::string_view bytes) override;
   void write_stderr(std::string_view message) override;
+  void write_terminal(std::string_view glyphs) override;
+  void terminal_new_line() override;
   std::optional<std::uint16_t> read_key(std::optional<std::int64_t> deadline_ns) override;
   std::optional<std::uint16_t> discard_typeahead() override;
   std::int64_t monotonic_ns() override;
@@ -86,6 +88,8 @@ class posix_platform final : public platform {
   // reset at the end together.
   void write_tty(std::string_view bytes);
   void flush_tty();
+  // Text on the terminal moved its cursor: neither the presenter nor the cache knows it now.
+  void text_moved_cursor();
   // Writes all of the bytes, acting on an ending signal while the descriptor does not take
   // them; false when it fails for good, or (on the way out) when it would have to wait.
   bool write_all(int fd, std::string_view bytes);

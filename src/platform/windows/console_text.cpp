@@ -122,4 +122,13 @@ std::wstring console_text_of(std::string_view bytes) {
   return out;
 }
 
+std::wstring console_glyphs_of(std::string_view bytes) {
+  std::wstring out;
+  out.reserve(bytes.size());
+  for (const char c : bytes) {
+    out += static_cast<wchar_t>(cp437_to_unicode(static_cast<std::uint8_t>(c)));
+  }
+  return out;
+}
+
 }  // namespace kz

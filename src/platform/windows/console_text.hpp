@@ -29,5 +29,7 @@ std::string release_of_version(unsigned major, unsigned minor, unsigned build);
 // themselves for the console to act on; every other byte is its glyph, so nothing written can
 // become an escape sequence.
 std::wstring console_text_of(std::string_view bytes);
+// Code page 437 text for the console with every byte as its glyph, control codes included.
+std::wstring console_glyphs_of(std::string_view bytes);
 
 }  // namespace kz

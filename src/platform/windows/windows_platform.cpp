@@ -377,16 +377,7 @@ void windows_platform::write_handle(HANDLE handle, bool console, std::string_vie
     return;
   }
   if (console) {
-    const std::wstring text = console_text_of(bytes);
-    std::size_t at = 0;
-    while (at < text.size()) {
-      DWORD written = 0;
-      const auto count = static_cast<DWORD>(std::min<std::size_t>(text.size() - at, 16384));
-      if (!WriteConsoleW(handle, text.data() + at, count, &written, nullptr) || written == 0) {
-        return;
-      }
-      at += written;
-    }
+    write_console_text(handle, console_text_of(bytes));
     return;
   }
   // Into a file or a pipe the bytes go as the program wrote them.
@@ -398,6 +389,38 @@ void windows_platform::write_handle(HANDLE handle, bool console, std::string_vie
     }
     bytes.remove_prefix(written);
   }
+}
+
+void windows_platform::write_console_text(HANDLE handle, std::wstring_view text) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    DWORD written = 0;
+    const auto count = static_cast<DWORD>(std::min<std::size_t>(text.size() - at, 16384));
+    if (!WriteConsoleW(handle, text.data() + at, count, &written, nullptr) || written == 0) {
+      return;
+    }
+    at += written;
+  }
+}
+
+void windows_platform::write_terminal(std::string_view glyphs) {
+  if (!console_ || glyphs.empty()) {
+    return;
+  }
+  stop_if_ending();
+  console_lock hold(lock_);
+  write_console_text(output_, console_glyphs_of(glyphs));
+  console_presenter_forget_cursor(presenter_);
+}
+
+void windows_platform::terminal_new_line() {
+  if (!console_) {
+    return;
+  }
+  stop_if_ending();
+  console_lock hold(lock_);
+  write_console_text(output_, L"\r\n");
+  console_presenter_forget_cursor(presenter_);
 }
 
 void windows_platform::write_stdout(std::string_view bytes) {

@@ -35,6 +35,8 @@ class windows_platform final : public platform {
   void bell() override;
   void write_stdout(std::string_view bytes) override;
   void write_stderr(std::string_view message) override;
+  void write_terminal(std::string_view glyphs) override;
+  void terminal_new_line() override;
   std::optional<std::uint16_t> read_key(std::optional<std::int64_t> deadline_ns) override;
   std::optional<std::uint16_t> discard_typeahead() override;
   std::int64_t monotonic_ns() override;
@@ -68,6 +70,8 @@ class windows_platform final : public platform {
   void wait_for_input(std::optional<std::int64_t> until_ns);
   // Writes to standard output or error: UTF-16 with glyphs to a console, the bytes to a file.
   void write_handle(HANDLE handle, bool console, std::string_view bytes);
+  // Writes UTF-16 text to a console handle, in pieces the console takes.
+  static void write_console_text(HANDLE handle, std::wstring_view text);
   // Stops the main flow for good once a control event is ending the process.
   void stop_if_ending();
 
