@@ -1,6 +1,11 @@
 # What `cmake --install` puts under the prefix, and the Debian package CPack makes from it:
 # the program, its manual page, the README and the example scripts, and the completions for
 # bash, zsh and fish.
+# The Windows build makes a zip instead (windows_zip.cmake).
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/windows_zip.cmake)
+  return()
+endif()
 include(GNUInstallDirs)
 
 # The manual page carries the project's version.
