@@ -57,7 +57,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # bash reads the completion only through the bash-completion package.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS bash-completion)
-# The long description, one paragraph; CPack indents it under the summary.
+# The long description, two paragraphs; CPack indents it under the summary.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "kzchoose talks to the user of a shell script and hands the answer back as its
 exit status. ASK puts a question on standard output and waits for one of a
