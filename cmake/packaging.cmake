@@ -1,5 +1,11 @@
 # What `cmake --install` puts under the prefix, and the Debian package CPack makes from it:
-# the program, its manual page, the README and the example scripts, and the bash completion.
+# the program, its manual page, the README and the example scripts, and the completions for
+# bash, zsh and fish.
+# The Windows build makes a zip instead (windows_zip.cmake).
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/windows_zip.cmake)
+  return()
+endif()
 include(GNUInstallDirs)
 
 # The manual page carries the project's version.
@@ -12,6 +18,10 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DO
         USE_SOURCE_PERMISSIONS FILES_MATCHING PATTERN "*.sh")
 install(FILES ${PROJECT_SOURCE_DIR}/doc/kzchoose.bash-completion
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME kzchoose)
+install(FILES ${PROJECT_SOURCE_DIR}/doc/kzchoose.zsh-completion
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions RENAME _kzchoose)
+install(FILES ${PROJECT_SOURCE_DIR}/doc/kzchoose.fish-completion
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d RENAME kzchoose.fish)
 
 # The Debian package: `cpack -G DEB` in the build folder makes kzchoose_<version>_<arch>.deb.
 # Debian wants a copyright file and a changelog in the package's documentation folder; they are
@@ -45,12 +55,17 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The long description, one paragraph; CPack indents it under the summary.
+# bash reads the completion only through the bash-completion package.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS bash-completion)
+# The long description, two paragraphs; CPack indents it under the summary.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "kzchoose talks to the user of a shell script and hands the answer back as its
 exit status. ASK puts a question on standard output and waits for one of a
 list of answer keys, with an optional default key and a time-out shown as a
 countdown. MENU paints a full-screen 80x25 menu with a frame, a clock, a
 screen saver and an information screen; the user moves a bar or presses an
-item's letter, and the item's number is the exit status.")
+item's letter, and the item's number is the exit status.
+.
+Completion is included for bash, zsh and fish; bash's needs the
+bash-completion package.")
 include(CPack)

@@ -10,6 +10,7 @@ export SITE1 SITE2 SITE3
 
 "$kz" MENU "T:Connect to" E:SITE1 E:SITE2 E:SITE3 Quit
 choice=$?
+echo  # the menu leaves the cursor on its bottom line: a new line before writing
 case $choice in
 1) site=$SITE1 ;;
 2) site=$SITE2 ;;

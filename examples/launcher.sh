@@ -9,7 +9,7 @@ while :; do
   case $? in
   1) "${SHELL:-/bin/sh}" ;;
   2) ls -l | "${PAGER:-less}" ;;
-  3) date && printf 'Press Enter to go back. ' && read -r _ ;;
+  3) echo && date && printf 'Press Enter to go back. ' && read -r _ ;;
   *) break ;;  # Quit, or Esc (status 0)
   esac
 done

@@ -244,6 +244,25 @@ def write_calls(pid):
     return int(fields["syscw"]), int(fields["wchar"])
 
 
+BUILD_DIR = os.environ.get("KZ_BUILD_DIR", "")
+CMAKE = os.environ.get("KZ_CMAKE", "cmake")
+
+
+@unittest.skipUnless(BUILD_DIR, "KZ_BUILD_DIR names the build to install")
+class InstalledTest(unittest.TestCase):
+    """The build installed with `cmake --install` under a prefix of its own, once per class."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.prefix = tempfile.mkdtemp(prefix="kz_install_")
+        subprocess.run([CMAKE, "--install", BUILD_DIR, "--prefix", cls.prefix], check=True,
+                       capture_output=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.prefix, ignore_errors=True)
+
+
 class TerminalTest(unittest.TestCase):
     def terminal(self, command, env=None, width=80, height=25, before=""):
         term = Terminal(width, height).start(command, env, before)

@@ -51,6 +51,10 @@ class Examples(TerminalTest):
         term.wait_text("C. Date and time")
         term.keys("c")
         term.wait_text("Press Enter to go back.")
+        # The date on a line of its own, above the prompt, not over the menu's bottom line.
+        rows = term.rows()
+        prompt = next(i for i, r in enumerate(rows) if r.startswith("Press Enter to go back."))
+        self.assertNotRegex(rows[prompt - 1], "[═║╚╝]")
         self.assertTrue(term.running())
         term.keys("Enter")
         term.wait_for(lambda: "Executing:" not in term.text() and "D. Quit" in term.text(),
@@ -66,7 +70,8 @@ class Examples(TerminalTest):
         self.assertIn("A. Main office", term.text())
         term.keys("b")
         self.assertEqual(term.exit_status(), 0)
-        term.wait_text("Connecting to Harbour depot...")
+        # On a line of its own, not over the menu's bottom line.
+        self.assertIn("Connecting to Harbour depot...", [r.rstrip() for r in term.rows()])
 
     def test_kiosk_clock_and_esc(self):
         term = self.run_example("kiosk.sh")
