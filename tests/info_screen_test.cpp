@@ -163,9 +163,7 @@ TEST_F(InfoScreen, PutsTheDisplayBackAfterAnyKey) {
   for (const std::uint16_t key : {kz::keys::enter, kz::keys::f1, kz::keys::esc}) {
     kz_test::start_program(fake);
     fake.set_env("KZCLR", "MONO");
-    kz::frame_reset();
-    kz::frame().saver_text = "Back soon";
-    kz::draw_menu_frame(true, "Main Menu", kz::rect{6, 25, 12, 54});
+    kz::draw_menu_frame(true, "Main Menu", kz::rect{6, 25, 12, 54}, false, true);
     // A bar in the exchanged colours, as the pick list draws it.
     std::swap(kz::console().current_attribute, kz::console().alternate_attribute);
     kz::set_position(9, 27);

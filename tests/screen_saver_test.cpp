@@ -58,10 +58,12 @@ class ScreenSaver : public ::testing::Test {
   // The menu as the menu loop leaves it before its key wait: frame, box, a bar, "picklist".
   void menu_screen(std::string_view saver_text = "Back soon") {
     kz_test::start_program(fake);
-    kz::frame_reset();
     kz::saver_reset();
-    kz::frame().saver_text = saver_text;
-    kz::draw_menu_frame(true, "Main Menu", kz::rect{6, 25, 12, 54});
+    // As the set-up keeps it, for the ticks that a test runs without the set-up.
+    kz::saver().saver_text = saver_text;
+    text_of_saver = saver_text;
+    kz::draw_menu_frame(true, "Main Menu", kz::rect{6, 25, 12, 54}, false,
+                        !kz::is_blank(saver_text));
     kz::set_color("picklist");
     redraw_bar();
   }
@@ -78,6 +80,8 @@ class ScreenSaver : public ::testing::Test {
     kz::saver().last_cursor = {kz::current_row(), kz::current_column()};
   }
   kz_test::recording_platform fake;
+  // KZSAV as the menu read it, for the saver's set-up.
+  std::string text_of_saver;
 };
 
 TEST(ScreenSaverMoves, NextPositions) {
@@ -110,7 +114,7 @@ TEST(ScreenSaverMoves, NextPositions) {
 
 TEST_F(ScreenSaver, SetUpEntersOneTickEverySecond) {
   menu_screen();
-  EXPECT_TRUE(kz::setup_screen_saver());
+  EXPECT_TRUE(kz::setup_screen_saver(text_of_saver));
   EXPECT_EQ(kz::periodic_count(), 1);
   EXPECT_EQ(kz::periodic_interval_ticks(0), 18u);
   // Five seconds of a key wait draw the clock as the time goes on.
@@ -125,7 +129,7 @@ TEST_F(ScreenSaver, SetUpFailsWhenTheTableIsFull) {
     kz::register_periodic([] {}, 1);
   }
   fake.key(13);
-  EXPECT_FALSE(kz::setup_screen_saver());
+  EXPECT_FALSE(kz::setup_screen_saver(text_of_saver));
   EXPECT_EQ(kz::periodic_count(), kz::periodic_capacity);
   const int message_row = kz_test::screen_row_of(fake, "   Unable to set up screen saver!!   ");
   ASSERT_GE(message_row, 0);
@@ -173,7 +177,7 @@ TEST_F(ScreenSaver, TickKeepsTheMenusColours) {
 
 TEST_F(ScreenSaver, TenIdleMinutesBringTheDisplayAndAKeyEndsIt) {
   menu_screen();
-  ASSERT_TRUE(kz::setup_screen_saver());
+  ASSERT_TRUE(kz::setup_screen_saver(text_of_saver));
   fake.key_after(601'000, 'x');
   fake.key_after(1'000, 13);
   // The key that ends the display never reaches the menu's wait.
@@ -297,7 +301,7 @@ TEST_F(ScreenSaver, MidnightRedrawsTheDate) {
     fake.now_ns = c.start_ns;
     fake.set_time(1992, 9, 30, 23, 59, c.second);
     menu_screen();
-    ASSERT_TRUE(kz::setup_screen_saver()) << c.name;
+    ASSERT_TRUE(kz::setup_screen_saver(text_of_saver)) << c.name;
     fake.key_after(4'500, 13);
     EXPECT_EQ(kz::wait_key(), 13) << c.name;
 
@@ -316,7 +320,7 @@ TEST_F(ScreenSaver, MidnightRedrawsTheDate) {
 
 TEST_F(ScreenSaver, KeysKeepTheDisplayAway) {
   menu_screen();
-  ASSERT_TRUE(kz::setup_screen_saver());
+  ASSERT_TRUE(kz::setup_screen_saver(text_of_saver));
   // A key every 500 seconds for 50 minutes; the pick list redraws after each one.
   for (int i = 0; i < 6; ++i) {
     fake.key_after(500'000, kz::keys::down);
@@ -339,7 +343,7 @@ TEST_F(ScreenSaver, KeysKeepTheDisplayAway) {
 
 TEST_F(ScreenSaver, ClockRunsOverTheInformationScreen) {
   menu_screen();
-  ASSERT_TRUE(kz::setup_screen_saver());
+  ASSERT_TRUE(kz::setup_screen_saver(text_of_saver));
   fake.key_after(5'000, 'q');
   kz::show_info_screen();
   EXPECT_EQ(fake.row_text(24, 33, 13), "Press Any Key");

@@ -28,7 +28,7 @@ bool is_answer_key(std::uint16_t code) {
 
 }  // namespace
 
-ask_state& ask() { return state; }
+void ask_reset() { state = ask_state{}; }
 
 void read_ask_arguments() {
   state.ask_prompt = fixed(next_word(), prompt_capacity);

@@ -10,7 +10,6 @@
 #include "core/options.hpp"
 #include "core/words.hpp"
 #include "menu/menu_mode.hpp"
-#include "screen/frame.hpp"
 #include "screen/screen_saver.hpp"
 
 namespace kz {
@@ -33,8 +32,8 @@ void reset_program(platform& m) {
   options_reset();
   set_debug_mode(false);
   store_command_tail("");
+  ask_reset();
   reset_menu();
-  frame_reset();
   saver_reset();
 }
 

@@ -145,8 +145,8 @@ pick_move move_bar(std::uint16_t key, int current, int top_index, int count, int
   return m;
 }
 
-void pick_list(const string_list& list, int top, int left, int bottom, int right,
-               std::int16_t& current_io, bool display_only, bool keep) {
+std::uint16_t pick_list(const string_list& list, int top, int left, int bottom, int right,
+                        std::int16_t& current_io, bool display_only, bool keep) {
   const window w{top, left, bottom, right};
   const int count = list_count(list);
   int current = current_io;
@@ -180,16 +180,16 @@ void pick_list(const string_list& list, int top, int left, int bottom, int right
     write_bar(list, w, current - top_index, current);
     if (display_only) {
       leave(current);
-      return;
+      return 0;
     }
     const std::uint16_t key = wait_key();
     if (key == keys::esc) {
       leave(0);
-      return;
+      return key;
     }
     if (key == keys::enter) {
       leave(current);
-      return;
+      return key;
     }
     write_row(list, w, current - top_index, current);
     full_redraw = false;
@@ -197,7 +197,7 @@ void pick_list(const string_list& list, int top, int left, int bottom, int right
     if (!m.handled) {
       if (keep) {
         leave(current);
-        return;
+        return key;
       }
       continue;
     }

@@ -33,8 +33,8 @@ text framed_by_shades(std::string_view t) {
 
 void run_display() {
   saved_area saved = save_area(whole_screen);
-  const text moving_text = framed_by_shades(frame().saver_text);
-  const int length = text_length(frame().saver_text);
+  const text moving_text = framed_by_shades(state.saver_text);
+  const int length = text_length(state.saver_text);
   screen_position text_at = text_start;
   screen_position clock_at = clock_start;
   for (;;) {
@@ -57,7 +57,8 @@ saver_state& saver() { return state; }
 
 void saver_reset() { state = saver_state{}; }
 
-bool setup_screen_saver() {
+bool setup_screen_saver(std::string_view saver_text) {
+  state.saver_text = text(saver_text);
   if (register_periodic(screen_saver_tick, 1)) {
     // The date line was just drawn: a midnight that passes before the first tick must still
     // bring the new date, which an empty last time (hour 0) would never do.
