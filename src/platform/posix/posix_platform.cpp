@@ -27,6 +27,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "console/cp437.hpp"
 #include "platform/posix/key_decoder.hpp"
@@ -60,7 +61,8 @@ constexpr std::string_view cancel_sequence = "\x18";              // CAN: ends a
 
 // Signals whose default action ends the process: the terminal is given back first, then the
 // process ends by the same signal (the real-time signals are added at run time). Faults are
-// apart, below; SIGPIPE counts only when another process sends it (see on_pipe_signal).
+// apart, below; SIGPIPE and SIGXFSZ count only when another process sends them (see
+// on_write_signal).
 constexpr int ending_signals[] = {
     SIGINT,    SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
     SIGVTALRM, SIGPROF, SIGSYS, SIGTRAP, SIGXCPU, SIGXFSZ, SIGPIPE,
@@ -138,10 +140,12 @@ void on_signal(int signal_number) {
   errno = saved_errno;
 }
 
-// A write to a closed reader raises SIGPIPE in the writer itself, as if the writer had sent it:
-// that is a failed write, not the end of the run, so the errorlevel still reaches the script.
-// Sent by another process (kill -PIPE), it ends the run like the other ending signals.
-void on_pipe_signal(int signal_number, siginfo_t* info, void*) {
+// A write to a closed reader raises SIGPIPE in the writer itself, as if the writer had sent it,
+// and a write past the file size limit (ulimit -f) raises SIGXFSZ the same way: each is a
+// failed write (EPIPE, EFBIG), not the end of the run, so the errorlevel still reaches the
+// script. Sent by another process (kill -PIPE), either ends the run like the other ending
+// signals.
+void on_write_signal(int signal_number, siginfo_t* info, void*) {
   if (info != nullptr && info->si_code == SI_USER && info->si_pid == getpid()) {
     return;
   }
@@ -214,15 +218,16 @@ void install_handlers() {
   action.sa_flags = 0;
   action.sa_handler = on_signal;
   for (const int signal_number : ending_signals) {
-    if (signal_number != SIGPIPE) {
+    if (signal_number != SIGPIPE && signal_number != SIGXFSZ) {
       install_unless_ignored(signal_number, action);
     }
   }
-  struct sigaction pipe_action {};
-  sigemptyset(&pipe_action.sa_mask);
-  pipe_action.sa_flags = SA_SIGINFO;
-  pipe_action.sa_sigaction = on_pipe_signal;
-  install_unless_ignored(SIGPIPE, pipe_action);
+  struct sigaction write_action {};
+  sigemptyset(&write_action.sa_mask);
+  write_action.sa_flags = SA_SIGINFO;
+  write_action.sa_sigaction = on_write_signal;
+  install_unless_ignored(SIGPIPE, write_action);
+  install_unless_ignored(SIGXFSZ, write_action);
 #if defined(SIGRTMIN) && defined(SIGRTMAX)
   for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
     install_unless_ignored(signal_number, action);
@@ -301,8 +306,30 @@ void drain_signal_pipe() {
   }
 }
 
+// Nanoseconds of a clock reading. A clock faked past the year 2262 or before 1677 holds more
+// nanoseconds than 64 bits do: such a reading stands at the nearest end of the range, which
+// every wait takes as far away; every other reading is exact.
 std::int64_t ns_of(const struct timespec& ts) {
-  return std::int64_t{ts.tv_sec} * ns_per_second + ts.tv_nsec;
+  constexpr std::int64_t top = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t bottom = std::numeric_limits<std::int64_t>::min();
+  std::int64_t ns = 0;
+  if (__builtin_mul_overflow(std::int64_t{ts.tv_sec}, ns_per_second, &ns)) {
+    return ts.tv_sec < 0 ? bottom : top;
+  }
+  if (__builtin_add_overflow(ns, std::int64_t{ts.tv_nsec}, &ns)) {
+    return ts.tv_nsec < 0 ? bottom : top;
+  }
+  return ns;
+}
+
+// a - b, held at the ends of the range instead of overflowing.
+std::int64_t difference(std::int64_t a, std::int64_t b) {
+  std::int64_t d = 0;
+  if (__builtin_sub_overflow(a, b, &d)) {
+    return b < 0 ? std::numeric_limits<std::int64_t>::max()
+                 : std::numeric_limits<std::int64_t>::min();
+  }
+  return d;
 }
 
 // The monotonic clock. A library preloaded to fake the time (a test setting the date) may fake
@@ -319,7 +346,7 @@ std::int64_t monotonic_clock_ns() {
     if (syscall(SYS_clock_gettime, CLOCK_MONOTONIC, &kernel) != 0) {
       return false;
     }
-    const std::int64_t apart = ns_of(library) - ns_of(kernel);
+    const std::int64_t apart = difference(ns_of(library), ns_of(kernel));
     return apart > ns_per_second || apart < -ns_per_second;
   }();
   if (library_clock_faked && syscall(SYS_clock_gettime, CLOCK_MONOTONIC, &ts) == 0) {
