@@ -516,9 +516,14 @@ TEST(KeyDecoder, EightBitControlsBeginTheirSequences) {
     // Unknown sequences and strings go whole, and the key after them stays itself; one cut by
     // the end of the input goes too.
     EXPECT_EQ(keys_of({csi + "12"}, utf8), (std::vector<std::uint16_t>{})) << what;
-    for (const std::string& dropped :
-         {csi + "99x", csi + "?1;2c", std::string(utf8 ? "\xc2\x9d" : "\x9d") + "11;rgb:0/0/0\a"}) {
-      EXPECT_EQ(keys_of({dropped, "y"}, utf8), (std::vector<std::uint16_t>{'y'})) << what;
+    std::vector<std::string> dropped = {csi + "99x", csi + "?1;2c"};
+    if (utf8) {
+      dropped.push_back(
+          "\xc2\x9d"
+          "11;rgb:0/0/0\a");  // OSC as U+009D
+    }
+    for (const std::string& sequence : dropped) {
+      EXPECT_EQ(keys_of({sequence, "y"}, utf8), (std::vector<std::uint16_t>{'y'})) << what;
     }
     // The 8-bit cursor report is the report.
     const auto report = decode_key(csi + "7;9R", key_decoder_options{false, utf8, true});
@@ -537,8 +542,8 @@ TEST(KeyDecoder, EightBitControlsBeginTheirSequences) {
   EXPECT_EQ(keys_of({"\xc2\x9b"}, true), (std::vector<std::uint16_t>{}));
   EXPECT_EQ(keys_of({"\x9b"}, true), (std::vector<std::uint16_t>{}));
   EXPECT_EQ(keys_of({"\xc2\x85", "a"}, true), (std::vector<std::uint16_t>{'a'}));
-  // The other high bytes stay code page characters outside UTF-8.
-  EXPECT_EQ(keys_of({"\x82\x9c"}), (std::vector<std::uint16_t>{0x82, 0x9C}));
+  // The other high bytes stay code page characters outside UTF-8, the 8-bit OSC's too.
+  EXPECT_EQ(keys_of({"\x82\x9c\x9d"}), (std::vector<std::uint16_t>{0x82, 0x9C, 0x9D}));
   // An 8-bit entry's key string is its key.
   const std::vector<kz::terminfo_key> entry = {
       {"\x9b"

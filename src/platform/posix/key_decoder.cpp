@@ -528,7 +528,8 @@ char seven_bit_form(std::uint8_t c1) {
 
 // An 8-bit control at the start of the bytes: its length there (the byte itself, or U+0080 to
 // U+009F as two bytes of UTF-8) and its code; 0 when the bytes begin with none. Outside UTF-8
-// only the introducers count: the other bytes of 0x80-0x9F are code page characters there.
+// only CSI and SS3 count, the controls a terminal's keys send: the other bytes of 0x80-0x9F are
+// code page characters there (437's accented capitals and signs).
 struct c1_control {
   std::size_t length = 0;
   std::uint8_t code = 0;
@@ -549,7 +550,7 @@ c1_control c1_at_start(std::string_view bytes, const key_decoder_options& option
     }
     return {};
   }
-  if (seven_bit_form(first) != 0) {
+  if (first == 0x9B || first == 0x8F) {
     return {1, first};
   }
   return {};
