@@ -595,8 +595,8 @@ void posix_platform::read_window_size() {
   const window_size before = window_;
   window_ = window_size{};
   struct winsize size {};
-  window_known_ = tty_fd_ >= 0 && ioctl(tty_fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 &&
-                  size.ws_col > 0;
+  window_known_ =
+      tty_fd_ >= 0 && ioctl(tty_fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0;
   if (window_known_) {
     window_ = window_size{size.ws_row, size.ws_col};
   }
