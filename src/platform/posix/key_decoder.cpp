@@ -584,11 +584,9 @@ key_decode decode_c1(std::string_view bytes, c1_control c1, const key_decoder_op
     return make_drop(c1.length);
   }
   d.length = d.length - 2 + c1.length;
-  if (d.answer == key_answer::key) {
-    if (const std::uint16_t code = terminal_key(bytes.substr(0, d.length), options)) {
-      d.key_code = code;
-    }
-  } else if (d.answer == key_answer::drop && d.continues == key_sequence::none) {
+  // An 8-bit entry's key strings, as for the 7-bit ones below.
+  if (d.answer == key_answer::key ||
+      (d.answer == key_answer::drop && d.continues == key_sequence::none)) {
     if (const std::uint16_t code = terminal_key(bytes.substr(0, d.length), options)) {
       return make_key(code, d.length);
     }
