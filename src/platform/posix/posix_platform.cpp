@@ -780,7 +780,15 @@ void posix_platform::resume() {
   enter_raw_mode();
   presenter_.line_feed_moves_down = raw_;
   read_window_size();
-  cursor_cache_.reset();
+  if (cursor_on_text_ && text_mark_) {
+    // The shell wrote its lines below the text: the countdown goes on where the cursor now
+    // stands, as if that were its place.
+    cursor_cache_ = text_mark_;
+    cursor_column_known_ = false;
+    cursor_wrap_pending_ = false;
+  } else {
+    cursor_cache_.reset();
+  }
   presenter_resize(presenter_, window_);
   presenter_forget(presenter_);
   redraw();
@@ -962,6 +970,7 @@ void posix_platform::move_terminal_cursor(screen_position at) {
     write_tty(move);
     presenter_forget_cursor(presenter_);
     cursor_cache_ = at;
+    text_mark_ = at;
     cursor_wrap_pending_ = false;
     return;
   }

@@ -135,6 +135,8 @@ class posix_platform final : public platform {
   // line's own once a carriage return was followed.
   bool cursor_on_text_ = false;
   bool cursor_column_known_ = false;
+  // The place of the text that the cursor was last moved back to (the countdown's).
+  std::optional<screen_position> text_mark_;
   // The terminal holds its cursor in the last column until the next character.
   bool cursor_wrap_pending_ = false;
   // Standard-output mode: the rows the terminal moved its text by in resizes, beyond what the
