@@ -960,42 +960,33 @@ void posix_platform::move_terminal_cursor(screen_position at) {
   if (!has_terminal()) {
     return;
   }
+  std::string move;
+  screen_position moved_to = at;
   if (cursor_on_text_ && at.row <= text_rows_below) {
     // Back to a place of the text (the countdown's), relative to where the cursor stands.
     if (!cursor_cache_ || !stdout_is_terminal_) {
       return;
     }
-    std::string move;
     append_relative_move(move, *cursor_cache_, at, cursor_column_known_);
-    write_tty(move);
-    presenter_forget_cursor(presenter_);
-    cursor_cache_ = at;
     text_mark_ = at;
-    cursor_wrap_pending_ = false;
-    return;
-  }
-  if (!window_known_) {
+  } else if (!window_known_) {
     // A place on the screen in a window of unknown size: the screen stands on the window's
     // bottom rows, and the bottom row is where a long move down stops.
-    std::string move = "\r\x1b[999B";
+    move = "\r\x1b[999B";
     append_steps(move, screen_rows - 1 - std::min(at.row, screen_rows - 1), 'A');
     append_steps(move, at.column, 'C');
-    write_tty(move);
-    presenter_forget_cursor(presenter_);
-    cursor_cache_ = at;
-    cursor_wrap_pending_ = false;
     cursor_on_text_ = false;
-    return;
+  } else {
+    screen_position window_at = cursor_window(at);
+    window_at.row = std::clamp(window_at.row, 0, window_.rows - 1);
+    window_at.column = std::clamp(window_at.column, 0, window_.columns - 1);
+    append_move(move, window_at);
+    moved_to = cursor_screen(window_at);
+    cursor_on_text_ = false;
   }
-  cursor_on_text_ = false;
-  screen_position window_at = cursor_window(at);
-  window_at.row = std::clamp(window_at.row, 0, window_.rows - 1);
-  window_at.column = std::clamp(window_at.column, 0, window_.columns - 1);
-  std::string move;
-  append_move(move, window_at);
   write_tty(move);
   presenter_forget_cursor(presenter_);
-  cursor_cache_ = cursor_screen(window_at);
+  cursor_cache_ = moved_to;
   cursor_wrap_pending_ = false;
 }
 
