@@ -105,30 +105,38 @@ class UnknownWindowSize(TerminalTest):
 class OrphanedMenu(TerminalTest, Files):
     def test_a_menu_whose_script_was_killed_stops_drawing(self):
         """With job control on, the shell takes the terminal back when the script dies; the
-        menu, left in a group of its own, must not draw on the shell's screen."""
-        work = self.files()
-        record = os.path.join(work, "sent")
-        script = f"KZSAV=Away {kz('MENU', 'T:Tools', 'Editor', 'Quit')}; true"
-        term = self.terminal(f"bash -c {shlex.quote(script)}", before="set -m;")
-        term.wait_text("Editor")
-        script_pid = term.program_pid()
-        menu_pid = harness.child_pid_of(script_pid)
-        self.assertIsNotNone(menu_pid)
-        time.sleep(1.2)  # the clock has ticked on the frame
-        os.kill(script_pid, signal.SIGKILL)
-        self.assertEqual(term.exit_status(), 137)
-        term.record_output(record)
-        # Ends within a tick of its clock, and sends nothing more.
-        deadline = time.monotonic() + 4
-        while running(menu_pid) and time.monotonic() < deadline:
-            time.sleep(0.05)
-        alive = running(menu_pid)
-        if alive:
-            os.kill(menu_pid, signal.SIGKILL)
-        self.assertFalse(alive, "the menu still runs")
-        time.sleep(0.3)
-        with open(record, "rb") as f:
-            self.assertEqual(f.read(), b"")
+        menu, left in a group of its own, must not draw on the shell's screen: with KZSAV it
+        ends at its clock's next tick, without it at the next key typed at the shell."""
+        for name, saver, key in (("a clock on the frame", "KZSAV=Away ", False),
+                                 ("a key at the shell", "", True)):
+            with self.subTest(name):
+                work = self.files()
+                record = os.path.join(work, "sent")
+                script = f"{saver}{kz('MENU', 'T:Tools', 'Editor', 'Quit')}; true"
+                term = self.terminal(f"bash -c {shlex.quote(script)}", before="set -m;")
+                term.wait_text("Editor")
+                script_pid = term.program_pid()
+                menu_pid = harness.child_pid_of(script_pid)
+                self.assertIsNotNone(menu_pid)
+                time.sleep(1.2)  # the clock has ticked on the frame
+                os.kill(script_pid, signal.SIGKILL)
+                self.assertEqual(term.exit_status(), 137)
+                term.record_output(record)
+                if key:
+                    time.sleep(0.2)
+                    term.keys("x")
+                deadline = time.monotonic() + 4
+                while running(menu_pid) and time.monotonic() < deadline:
+                    time.sleep(0.05)
+                alive = running(menu_pid)
+                if alive:
+                    os.kill(menu_pid, signal.SIGKILL)
+                self.assertFalse(alive, "the menu still runs")
+                time.sleep(0.3)
+                # Nothing from the menu (the shell may echo the key; the modes are the
+                # shell's to set now).
+                with open(record, "rb") as f:
+                    self.assertIn(f.read(), (b"", b"x"))
 
 
 if __name__ == "__main__":

@@ -576,6 +576,7 @@ void posix_platform::restore_terminal() {
   if (tty_fd_ < 0) {
     return;
   }
+  notice_terminal_taken();
   // In reverse of the setup: what the presenter changed, then the modes.
   const std::string_view reset = presenter_teardown(presenter_);
   write_tty(reset);
@@ -653,11 +654,7 @@ void posix_platform::flush_tty() {
   if (tty_out_.empty()) {
     return;
   }
-  if (terminal_lost_ || (tty_fd_ >= 0 && terminal_taken_for_good(tty_fd_, parent_at_start_))) {
-    // The shell has the terminal for good: nothing more is drawn on its screen, and every key
-    // wait ends as when the terminal goes away.
-    terminal_lost_ = true;
-    key_input_ended_ = true;
+  if (terminal_lost_) {
     tty_out_.clear();
     return;
   }
@@ -670,6 +667,15 @@ void posix_platform::flush_tty() {
   if (tty_out_.empty()) {
     out.clear();
     tty_out_.swap(out);
+  }
+}
+
+void posix_platform::notice_terminal_taken() {
+  if (!terminal_lost_ && tty_fd_ >= 0 && terminal_taken_for_good(tty_fd_, parent_at_start_)) {
+    // The shell has the terminal for good: nothing more is drawn on its screen, and every key
+    // wait ends as when the terminal goes away.
+    terminal_lost_ = true;
+    key_input_ended_ = true;
   }
 }
 
@@ -1108,6 +1114,11 @@ bool posix_platform::wait_for_input(std::optional<std::int64_t> until_ns) {
   const bool interrupted = ready < 0 && errno == EINTR;
   // A signal that broke off the wait, or was recorded before it: its flag says which.
   handle_signals();
+  if (ready == 0) {
+    // A wait that ran out draws without a key (the clock, the screen saver): is the terminal
+    // still ours? A key needs no such look: an orphaned group's read fails.
+    notice_terminal_taken();
+  }
   if (ready <= 0) {
     return interrupted;
   }
@@ -1129,8 +1140,10 @@ bool posix_platform::wait_for_input(std::optional<std::int64_t> until_ns) {
     key_bytes_.append(bytes.data(), static_cast<std::size_t>(n));
     last_key_byte_ns_ = now;
   } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
-    // End of a pipe, or a terminal that went away (EOF, EIO, a hang-up).
+    // End of a pipe, or a terminal that went away (EOF, EIO, a hang-up; EIO too for a group
+    // that the shell left in the background for good).
     key_input_ended_ = true;
+    notice_terminal_taken();
   }
   return true;
 }
@@ -1216,6 +1229,7 @@ void posix_platform::sleep_until(std::int64_t deadline_ns) {
     }
     flush_tty();
     poll_with_signals(nullptr, 0, poll_timeout(deadline_ns, now));
+    notice_terminal_taken();
   }
 }
 

@@ -59,6 +59,9 @@ class posix_platform final : public platform {
   // Default colours, cursor shown, the saved modes back; each only if it was changed.
   void restore_terminal();
   void read_window_size();
+  // Ends the drawing and the key input once the terminal went to another process group for
+  // good (see terminal_taken_for_good).
+  void notice_terminal_taken();
   // Acts on the signals recorded by the handlers.
   void handle_signals();
   // Ends the process when a signal that ends it was recorded; the others stay recorded.
