@@ -262,6 +262,11 @@ def programs():
         Program("kzchoose TERM=screen", lambda items: [BINARY, "MENU", "T:Tools", *items],
                 term="screen"),
     ]
+    static_tinfo = os.environ.get("KZCHOOSE_STATIC_TINFO")
+    if static_tinfo and os.access(static_tinfo, os.X_OK):
+        # The terminfo library linked in, beside the default that loads the system's.
+        out.append(Program("static tinfo", lambda items: [static_tinfo, "MENU", "T:Tools",
+                                                         *items]))
     dialog = "/usr/bin/dialog"
     whiptail = "/usr/bin/whiptail"
     fzf = "/usr/bin/fzf"

@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # Builds kzchoose with the benchmarks into build-bench and runs them all once: the presenter per
 # update, the whole process next to its peers, the idle cost and key bytes in tmux, and the menu
-# next to dialog, whiptail and fzf on a pseudo-terminal (installed here with apt when missing
-# and run as root; never by the tests). Measures only; the figures are printed, nothing is
-# compared or written into the tree.
+# next to dialog, whiptail and fzf on a pseudo-terminal, and a question over a slow link next to
+# dialog (the peers installed here with apt when missing and run as root; never by the tests).
+# Measures only; the figures are printed, nothing is compared or written into the tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build-bench -DKZ_BENCH=ON -DKZ_TESTS=OFF ${KZ_CMAKE_FLAGS:-} >/dev/null
 cmake --build build-bench -j "$jobs" --target kzchoose kz_bench_presenter kz_bench_process
 export KZCHOOSE="${KZCHOOSE:-$PWD/build-bench/src/kzchoose}"
+# The same program with the terminfo library linked in (KZ_STATIC_TINFO), beside the default
+# that loads the system's: what the shared library costs the first paint.
+cmake -S . -B build-bench-static -DKZ_STATIC_TINFO=ON -DKZ_TESTS=OFF ${KZ_CMAKE_FLAGS:-} >/dev/null
+cmake --build build-bench-static -j "$jobs" --target kzchoose
+export KZCHOOSE_STATIC_TINFO="$PWD/build-bench-static/src/kzchoose"
 
 peers=()
 for peer in dialog whiptail fzf; do
@@ -44,3 +49,6 @@ python3 bench/idle_cpu.py
 echo
 echo "== Next to dialog, whiptail and fzf on an 80 x 25 pseudo-terminal"
 python3 bench/peers.py
+echo
+echo "== A question over a slow link, next to dialog"
+python3 bench/slow_link.py

@@ -56,6 +56,11 @@ bool is_valid_key(std::uint16_t code, const std::string& bytes) {
   if (first == 0x1B) {
     return code == 13 && bytes.size() >= 3 && bytes[1] == 'O' && bytes.back() == 'M';
   }
+  // SS3 M (keypad Enter) with the 8-bit SS3, as a byte or as U+008F in UTF-8.
+  const bool ss3 = first == 0x8F || (first == 0xC2 && static_cast<unsigned char>(bytes[1]) == 0x8F);
+  if (ss3 && code == 13) {
+    return bytes.back() == 'M';
+  }
   return code >= 0x20 && code != 0x7F;
 }
 

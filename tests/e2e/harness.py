@@ -90,6 +90,9 @@ class Terminal:
                        "PATH": os.environ.get("PATH", "/usr/bin:/bin")}
         if "TZ" in os.environ:  # the program's clock and the test's must agree on local time
             environment["TZ"] = os.environ["TZ"]
+        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS"):  # a sanitizer build's settings
+            if name in os.environ:
+                environment[name] = os.environ[name]
         exports = " ".join(f"export {k}={shlex.quote(v)};" for k, v in (env or {}).items())
         script = (f"{exports} {before} {command}; echo $? > {self.rc_file}.tmp; "
                   f"mv {self.rc_file}.tmp {self.rc_file}; exec sleep 600")

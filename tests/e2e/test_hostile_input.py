@@ -104,6 +104,20 @@ class HostileKeys(TerminalTest):
             with self.subTest(name):
                 self.check_menu(parts, code)
 
+    def test_eight_bit_controls_are_sequences(self):
+        """A VT220 in 8-bit mode sends CSI and SS3 as one byte (0x9B, 0x8F): Right is no C."""
+        c_locale = {"LANG": "C", "LC_ALL": "C"}
+        cases = [
+            ("CSI C (Right) under LANG=C", [b"\x9bC"], c_locale),
+            ("SS3 C (Right) under LANG=C", [b"\x8fC"], c_locale),
+            ("U+009B C typed in UTF-8", ["\u009bC".encode()], None),
+            ("U+008F C typed in UTF-8", ["\u008fC".encode()], None),
+            ("a byte 0x9B and C in a UTF-8 locale", [b"\x9bC"], None),
+        ]
+        for name, parts, env in cases:
+            with self.subTest(name):
+                self.check_menu(parts, 1, env)
+
     def test_keys_of_the_term_entry(self):
         cases = [
             # rxvt-unicode: End, then the keypad's upper-left key, which its entry names Home.

@@ -9,8 +9,10 @@ import os
 import pty
 import resource
 import select
+import shutil
 import signal
 import struct
+import tempfile
 import termios
 import threading
 import time
@@ -32,7 +34,8 @@ class PtyRun:
     thread keeps the terminal drained (and answers cursor-position queries at the bottom-left)
     until stop_reading()."""
 
-    def __init__(self, args, env=None, ignore=(), nofile=None, stdout_reader_gone=False):
+    def __init__(self, args, env=None, ignore=(), nofile=None, stdout_reader_gone=False,
+                 setup=None):
         environment = {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "TERM": "xterm",
                        "PATH": os.environ.get("PATH", "/usr/bin:/bin")}
         environment.update(env or {})
@@ -57,6 +60,8 @@ class PtyRun:
                     os.close(reader)
                     os.dup2(writer, 1)
                     os.close(writer)
+                if setup is not None:
+                    setup()
                 # Only the three standard descriptors, as a shell hands them over.
                 os.closerange(3, 65536)
                 if nofile is not None:
@@ -274,18 +279,39 @@ class HostileConditions(unittest.TestCase):
         self.assertEqual(run.end(timeout=1.0), ("signal", signal.SIGTERM))
         self.assert_terminal_restored(run)
 
-    def test_a_reader_gone_from_standard_output_is_no_signal(self):
-        """The question cannot be written, but the answer still reaches the script."""
-        run = self.run_pty(["ASK", "Go? ", "YN"], stdout_reader_gone=True)
-        # Waiting for its key once the terminal is in raw mode, and the question written.
-        deadline = time.monotonic() + 5
-        while run.modes()[3] & termios.ICANON:
-            self.assertLess(time.monotonic(), deadline, "never reached its key wait")
-            time.sleep(0.01)
-        time.sleep(0.05)
-        os.write(run.master, b"y")
-        self.assertEqual(run.end(), ("exit", 1))
-        self.assert_terminal_restored(run)
+    def test_a_failed_write_to_standard_output_is_no_signal(self):
+        """The question cannot be written, but the answer still reaches the script: a reader
+        gone (SIGPIPE), a full device, a file at the file size limit (ulimit -f, SIGXFSZ)."""
+        def to_file(path, limit=None):
+            def setup():
+                fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600)
+                os.dup2(fd, 1)
+                os.close(fd)
+                if limit is not None:
+                    resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+            return setup
+        work = tempfile.mkdtemp(prefix="kz_writes_")
+        self.addCleanup(shutil.rmtree, work, True)
+        cases = [
+            ("a reader gone", {"stdout_reader_gone": True}),
+            ("a full device", {"setup": to_file("/dev/full")}),
+            ("the file size limit", {"setup": to_file(os.path.join(work, "out"), 0)}),
+            ("the limit reached within the question",
+             {"setup": to_file(os.path.join(work, "out"), 4)}),
+        ]
+        for name, how in cases:
+            with self.subTest(name):
+                run = self.run_pty(["ASK", "Go? ", "YN", "TIMEOUT=5"], **how)
+                # Waiting for its key once the terminal is in raw mode, and the question written.
+                deadline = time.monotonic() + 5
+                while run.modes()[3] & termios.ICANON:
+                    self.assertLess(time.monotonic(), deadline, "never reached its key wait")
+                    self.assertIsNone(run.poll(), "ended before its key wait")
+                    time.sleep(0.01)
+                time.sleep(0.05)
+                os.write(run.master, b"y")
+                self.assertEqual(run.end(), ("exit", 1))
+                self.assert_terminal_restored(run)
 
     def test_every_ending_signal_restores_the_terminal(self):
         names = ["SIGINT", "SIGTERM", "SIGHUP", "SIGQUIT", "SIGUSR1", "SIGUSR2", "SIGALRM",

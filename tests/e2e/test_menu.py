@@ -428,6 +428,15 @@ class ClockSetToAnyDate(MenuTest):
                 term.keys("Escape")
                 self.assertEqual(term.exit_status(), 0)
 
+    def test_clocks_beyond_the_nanosecond_range_still_time_out(self):
+        """Past 2262 and before 1677 a clock reading holds more nanoseconds than 64 bits do;
+        the waits still run (the sanitizer run of .ci/run reports any overflow)."""
+        for fake in ("@2300-01-01 12:00:00", "@9999-12-31 12:00:00", "-4000y"):
+            with self.subTest(fake):
+                term = self.terminal(f"faketime -f '{fake}' " +
+                                     kz("ASK", "Continue? ", "YN", "TIMEOUT=1", "DEFAULT=N"))
+                self.assertEqual(term.exit_status(timeout=4.0), 2)
+
     def test_a_stopped_clock_still_times_out(self):
         term = self.terminal("faketime -f '2030-07-04 12:00:00' " +
                              kz("ASK", "Continue? ", "YN", "TIMEOUT=2", "DEFAULT=N"))

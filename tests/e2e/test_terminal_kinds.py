@@ -1,5 +1,5 @@
-"""Terminals that cannot place the cursor: TERM=dumb, and a terminfo entry without cursor
-addressing. MENU stops as it does without a terminal, sending nothing to the terminal; ASK
+"""Terminals that cannot place the cursor the ANSI way: TERM=dumb, a terminfo entry without
+cursor addressing, and one whose cursor motion is another kind (VT52, ADM-3A). MENU stops as it does without a terminal, sending nothing to the terminal; ASK
 still reads its keys there."""
 
 import os
@@ -14,13 +14,17 @@ MESSAGE = "KZCHOOSE ERROR: MENU mode needs a terminal to draw on."
 
 
 def kinds():
-    """dumb always; an installed entry without cup (ncurses-term has adm3) when there is one."""
+    """dumb always; an installed entry without cup (ncurses-term has adm3) when there is one;
+    entries whose cursor motion is not ANSI (VT52's ESC Y, ADM-3A's ESC =) when installed."""
     found = ["dumb"]
     for name in ("adm3", "glasstty", "tty33"):
         info = subprocess.run(["infocmp", name], capture_output=True, text=True)
         if info.returncode == 0 and "cup=" not in info.stdout:
             found.append(name)
             break
+    for name in ("vt52", "adm3a"):
+        if subprocess.run(["infocmp", name], capture_output=True).returncode == 0:
+            found.append(name)
     return found
 
 
@@ -65,11 +69,13 @@ class TerminalKinds(TerminalTest):
 
     def test_ask_still_reads_keys(self):
         """The keys come from the terminal; the countdown never moves its cursor."""
-        term, record = self.recorded(kz("ASK", "Go? ", "YN", "TIMEOUT=9"), "dumb")
-        term.wait_text("(8)", timeout=4)
-        term.keys("n")
-        self.assertEqual(term.exit_status(), 2)
-        self.assert_no_escape(record)
+        for kind in kinds():
+            with self.subTest(TERM=kind):
+                term, record = self.recorded(kz("ASK", "Go? ", "YN", "TIMEOUT=9"), kind)
+                term.wait_text("(8)", timeout=4)
+                term.keys("n")
+                self.assertEqual(term.exit_status(), 2)
+                self.assert_no_escape(record)
 
 
 if __name__ == "__main__":

@@ -462,8 +462,9 @@ TEST(KeyDecoder, TerminalKeysComeFirst) {
 
 TEST(KeyDecoder, EveryKeyOfRealTerminfoEntries) {
   int entries = 0;
-  for (const char* type : {"xterm", "xterm-256color", "rxvt-unicode", "screen", "tmux-256color",
-                           "linux", "vt220", "putty", "st-256color", "vt100", "ansi"}) {
+  for (const char* type :
+       {"xterm", "xterm-256color", "rxvt-unicode", "screen", "tmux-256color", "linux", "vt220",
+        "vt220-8bit", "putty", "st-256color", "vt100", "ansi"}) {
     const kz::terminfo_facts facts = kz::terminfo_read(type);
     if (!facts.found) {
       continue;
@@ -490,6 +491,65 @@ TEST(KeyDecoder, EveryKeyOfRealTerminfoEntries) {
     }
   }
   EXPECT_GE(entries, 9) << "ncurses-term is not installed";
+}
+
+// A VT220 in 8-bit mode sends CSI and SS3 as the single bytes 0x9B and 0x8F; typed in UTF-8 they
+// are U+009B and U+008F. Each is the start of its sequence, never a key followed by letters.
+TEST(KeyDecoder, EightBitControlsBeginTheirSequences) {
+  for (const bool utf8 : {false, true}) {
+    const std::string csi = utf8 ? "\xc2\x9b" : "\x9b";
+    const std::string ss3 = utf8 ? "\xc2\x8f" : "\x8f";
+    const std::string what = utf8 ? " as UTF-8" : " as a byte";
+    const std::vector<key_case> cases = {
+        {"CSI C, right", csi + "C", right},     {"CSI A, up", csi + "A", up},
+        {"CSI 5 ~, page up", csi + "5~", pgup}, {"CSI 1;5 D, ctrl left", csi + "1;5D", left},
+        {"SS3 C, right", ss3 + "C", right},     {"SS3 P, F1", ss3 + "P", f1},
+    };
+    for (const key_case& c : cases) {
+      EXPECT_EQ(keys_of({c.bytes}, utf8), (std::vector<std::uint16_t>{c.key})) << c.name << what;
+      const auto d = decode_key(c.bytes, key_decoder_options{false, utf8, false});
+      EXPECT_EQ(d.length, c.bytes.size()) << c.name << what;
+    }
+    // Unknown sequences and strings go whole, and the key after them stays itself; one cut by
+    // the end of the input goes too.
+    EXPECT_EQ(keys_of({csi + "12"}, utf8), (std::vector<std::uint16_t>{})) << what;
+    std::vector<std::string> dropped = {csi + "99x", csi + "?1;2c"};
+    if (utf8) {
+      dropped.push_back(
+          "\xc2\x9d"
+          "11;rgb:0/0/0\a");  // OSC as U+009D
+    }
+    for (const std::string& sequence : dropped) {
+      EXPECT_EQ(keys_of({sequence, "y"}, utf8), (std::vector<std::uint16_t>{'y'})) << what;
+    }
+    // The 8-bit cursor report is the report.
+    const auto report = decode_key(csi + "7;9R", key_decoder_options{false, utf8, true});
+    EXPECT_EQ(report.answer, key_answer::cursor_report) << what;
+    EXPECT_EQ(report.report_row, 7) << what;
+    EXPECT_EQ(report.length, csi.size() + 4) << what;
+    // A CSI alone waits only the escape delay.
+    const auto alone = decode_key(csi, key_decoder_options{false, utf8, false});
+    EXPECT_EQ(alone.answer, key_answer::need_more) << what;
+    EXPECT_FALSE(alone.in_sequence) << what;
+  }
+  // Outside UTF-8 a lone 0x9B (nothing follows within the delay) is code page 437's cent sign,
+  // a character a code page terminal types; in UTF-8 a lone C1 control is no key.
+  EXPECT_EQ(keys_of({"\x9b"}), (std::vector<std::uint16_t>{0x9B}));
+  EXPECT_EQ(keys_of({"\x8f"}), (std::vector<std::uint16_t>{0x8F}));
+  EXPECT_EQ(keys_of({"\xc2\x9b"}, true), (std::vector<std::uint16_t>{}));
+  EXPECT_EQ(keys_of({"\x9b"}, true), (std::vector<std::uint16_t>{}));
+  EXPECT_EQ(keys_of({"\xc2\x85", "a"}, true), (std::vector<std::uint16_t>{'a'}));
+  // The other high bytes stay code page characters outside UTF-8, the 8-bit OSC's too.
+  EXPECT_EQ(keys_of({"\x82\x9c\x9d"}), (std::vector<std::uint16_t>{0x82, 0x9C, 0x9D}));
+  // An 8-bit entry's key string is its key.
+  const std::vector<kz::terminfo_key> entry = {
+      {"\x9b"
+       "4h",
+       insert}};
+  EXPECT_EQ(keys_of({"\x9b"
+                     "4h"},
+                    false, entry),
+            (std::vector<std::uint16_t>{insert}));
 }
 
 TEST(KeyDecoder, EmptyBufferNeedsMore) {

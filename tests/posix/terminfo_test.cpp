@@ -21,6 +21,25 @@ TEST(Terminfo, NoTypeAndUnknownTypeLeaveTheTableAlone) {
 
 TEST(Terminfo, DumbCannotPlaceTheCursor) { EXPECT_FALSE(terminfo_read("dumb").cursor_addressing); }
 
+// Every sequence sent is ANSI: an entry whose cursor motion is another kind is no screen.
+TEST(Terminfo, OnlyAnsiCursorMotionPlacesTheCursor) {
+  const struct {
+    const char* type;
+    bool ansi;
+  } cases[] = {
+      {"xterm", true}, {"linux", true},      {"screen", true},  {"vt100", true},  // with padding
+      {"vt220", true}, {"vt220-8bit", true}, {"vt52", false},   {"adm3a", false},
+      {"wy50", false}, {"hp2621", false},    {"tvi925", false},
+  };
+  for (const auto& c : cases) {
+    const terminfo_facts facts = terminfo_read(c.type);
+    if (!facts.found) {
+      continue;  // not in this terminfo database (ncurses-term holds the rarer ones)
+    }
+    EXPECT_EQ(facts.cursor_addressing, c.ansi) << c.type;
+  }
+}
+
 TEST(Terminfo, XtermNamesItsKeysAndRepeat) {
   const terminfo_facts facts = terminfo_read("xterm");
   ASSERT_TRUE(facts.found);

@@ -449,6 +449,97 @@ std::uint16_t terminal_key(std::string_view sequence, const key_decoder_options&
   return 0;
 }
 
+// The 8-bit controls that begin a sequence (a VT220 in 8-bit mode sends CSI and SS3 for its
+// cursor and function keys), by the second byte of their 7-bit form ESC x.
+char seven_bit_form(std::uint8_t c1) {
+  switch (c1) {
+    case 0x9B:  // CSI
+      return '[';
+    case 0x8F:  // SS3
+      return 'O';
+    case 0x90:  // DCS
+      return 'P';
+    case 0x9D:  // OSC
+      return ']';
+    case 0x9E:  // PM
+      return '^';
+    case 0x9F:  // APC
+      return '_';
+    case 0x98:  // SOS
+      return 'X';
+    default:
+      return 0;
+  }
+}
+
+// An 8-bit control at the start of the bytes: its length there (the byte itself, or U+0080 to
+// U+009F as two bytes of UTF-8) and its code; 0 when the bytes begin with none. Outside UTF-8
+// only CSI and SS3 count, the controls a terminal's keys send: the other bytes of 0x80-0x9F are
+// code page characters there (437's accented capitals and signs).
+struct c1_control {
+  std::size_t length = 0;
+  std::uint8_t code = 0;
+};
+
+c1_control c1_at_start(std::string_view bytes, const key_decoder_options& options) {
+  const auto first = static_cast<std::uint8_t>(bytes[0]);
+  if (options.utf8) {
+    if (first == 0xC2 && bytes.size() >= 2) {
+      const auto second = static_cast<std::uint8_t>(bytes[1]);
+      if (second >= 0x80 && second <= 0x9F) {
+        return {2, second};
+      }
+    }
+    // A lone byte of 0x80-0x9F is no UTF-8: the terminal sends 8-bit controls after all.
+    if (first >= 0x80 && first <= 0x9F) {
+      return {1, first};
+    }
+    return {};
+  }
+  if (first == 0x9B || first == 0x8F) {
+    return {1, first};
+  }
+  return {};
+}
+
+// A sequence begun by an 8-bit control, decoded as its 7-bit form, so that its final byte is
+// never a key of its own. Outside UTF-8 an introducer that nothing follows within the escape
+// delay is the code page character of its byte (437's 0x9B is a cent sign), as a lone ESC is
+// the Esc key; in UTF-8 it, and every other C1 control, is no key.
+key_decode decode_c1(std::string_view bytes, c1_control c1, const key_decoder_options& options) {
+  const char second = seven_bit_form(c1.code);
+  if (second == 0) {
+    return make_drop(c1.length);
+  }
+  const std::string_view rest = bytes.substr(c1.length);
+  if (rest.empty()) {
+    if (!options.delay_passed) {
+      return need_more(false);
+    }
+    return options.utf8 ? make_drop(c1.length) : make_key(c1.code, 1);
+  }
+  std::string seven_bit = {esc_byte, second};
+  seven_bit += rest;
+  key_decode d = decode_escape(seven_bit, options);
+  if (d.answer == key_answer::need_more) {
+    return d;
+  }
+  if (d.length <= 2) {
+    // Only the introducer was taken (a cut sequence dropped, or an Alt key of ESC P, ESC X):
+    // no key either way.
+    return make_drop(c1.length);
+  }
+  d.length = d.length - 2 + c1.length;
+  // An 8-bit entry's key strings, as for the 7-bit ones below.
+  if (d.answer == key_answer::key ||
+      (d.answer == key_answer::drop && d.continues == key_sequence::none)) {
+    if (const std::uint16_t code = terminal_key(bytes.substr(0, d.length), options)) {
+      return make_key(code, d.length);
+    }
+  }
+  return d;
+}
+
 }  // namespace
 
 key_decode decode_key(std::string_view bytes, const key_decoder_options& options) {
@@ -465,6 +556,9 @@ key_decode decode_key(std::string_view bytes, const key_decoder_options& options
     key_decoder_options fresh = options;
     fresh.inside = key_sequence::none;
     return decode_key(bytes, fresh);
+  }
+  if (const c1_control c1 = c1_at_start(bytes, options); c1.length > 0) {
+    return decode_c1(bytes, c1, options);
   }
   if (bytes[0] != esc_byte) {
     return decode_plain(bytes, options);

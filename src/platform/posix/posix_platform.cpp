@@ -27,8 +27,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "console/cp437.hpp"
+#include "platform/posix/foreground.hpp"
 #include "platform/posix/key_decoder.hpp"
 #include "platform/posix/tty_cursor.hpp"
 
@@ -49,6 +51,12 @@ constexpr std::int64_t cursor_report_limit_ns = 100 * ns_per_ms;
 // report is in (the report may give the place before the change).
 constexpr int cursor_query_attempts = 3;
 constexpr std::uint16_t esc_key = 27;
+// Standard output's cursor followed from where its text began, with no place in the window
+// known: its rows are counted from here, far above any screen row, so that a place of its text
+// and a place on the screen are never taken for each other.
+constexpr int text_base_row = -(1 << 20);
+// A screen row at or above this is one of the text's rows (see text_base_row).
+constexpr int text_rows_below = text_base_row / 2;
 // The PC timer's input clock, for the tone's divisor.
 constexpr unsigned timer_clock_hz = 1193180;
 
@@ -60,7 +68,8 @@ constexpr std::string_view cancel_sequence = "\x18";              // CAN: ends a
 
 // Signals whose default action ends the process: the terminal is given back first, then the
 // process ends by the same signal (the real-time signals are added at run time). Faults are
-// apart, below; SIGPIPE counts only when another process sends it (see on_pipe_signal).
+// apart, below; SIGPIPE and SIGXFSZ count only when another process sends them (see
+// on_write_signal).
 constexpr int ending_signals[] = {
     SIGINT,    SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
     SIGVTALRM, SIGPROF, SIGSYS, SIGTRAP, SIGXCPU, SIGXFSZ, SIGPIPE,
@@ -138,10 +147,12 @@ void on_signal(int signal_number) {
   errno = saved_errno;
 }
 
-// A write to a closed reader raises SIGPIPE in the writer itself, as if the writer had sent it:
-// that is a failed write, not the end of the run, so the errorlevel still reaches the script.
-// Sent by another process (kill -PIPE), it ends the run like the other ending signals.
-void on_pipe_signal(int signal_number, siginfo_t* info, void*) {
+// A write to a closed reader raises SIGPIPE in the writer itself, as if the writer had sent it,
+// and a write past the file size limit (ulimit -f) raises SIGXFSZ the same way: each is a
+// failed write (EPIPE, EFBIG), not the end of the run, so the errorlevel still reaches the
+// script. Sent by another process (kill -PIPE), either ends the run like the other ending
+// signals.
+void on_write_signal(int signal_number, siginfo_t* info, void*) {
   if (info != nullptr && info->si_code == SI_USER && info->si_pid == getpid()) {
     return;
   }
@@ -214,15 +225,16 @@ void install_handlers() {
   action.sa_flags = 0;
   action.sa_handler = on_signal;
   for (const int signal_number : ending_signals) {
-    if (signal_number != SIGPIPE) {
+    if (signal_number != SIGPIPE && signal_number != SIGXFSZ) {
       install_unless_ignored(signal_number, action);
     }
   }
-  struct sigaction pipe_action {};
-  sigemptyset(&pipe_action.sa_mask);
-  pipe_action.sa_flags = SA_SIGINFO;
-  pipe_action.sa_sigaction = on_pipe_signal;
-  install_unless_ignored(SIGPIPE, pipe_action);
+  struct sigaction write_action {};
+  sigemptyset(&write_action.sa_mask);
+  write_action.sa_flags = SA_SIGINFO;
+  write_action.sa_sigaction = on_write_signal;
+  install_unless_ignored(SIGPIPE, write_action);
+  install_unless_ignored(SIGXFSZ, write_action);
 #if defined(SIGRTMIN) && defined(SIGRTMAX)
   for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
     install_unless_ignored(signal_number, action);
@@ -301,8 +313,30 @@ void drain_signal_pipe() {
   }
 }
 
+// Nanoseconds of a clock reading. A clock faked past the year 2262 or before 1677 holds more
+// nanoseconds than 64 bits do: such a reading stands at the nearest end of the range, which
+// every wait takes as far away; every other reading is exact.
 std::int64_t ns_of(const struct timespec& ts) {
-  return std::int64_t{ts.tv_sec} * ns_per_second + ts.tv_nsec;
+  constexpr std::int64_t top = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t bottom = std::numeric_limits<std::int64_t>::min();
+  std::int64_t ns = 0;
+  if (__builtin_mul_overflow(std::int64_t{ts.tv_sec}, ns_per_second, &ns)) {
+    return ts.tv_sec < 0 ? bottom : top;
+  }
+  if (__builtin_add_overflow(ns, std::int64_t{ts.tv_nsec}, &ns)) {
+    return ts.tv_nsec < 0 ? bottom : top;
+  }
+  return ns;
+}
+
+// a - b, held at the ends of the range instead of overflowing.
+std::int64_t difference(std::int64_t a, std::int64_t b) {
+  std::int64_t d = 0;
+  if (__builtin_sub_overflow(a, b, &d)) {
+    return b < 0 ? std::numeric_limits<std::int64_t>::max()
+                 : std::numeric_limits<std::int64_t>::min();
+  }
+  return d;
 }
 
 // The monotonic clock. A library preloaded to fake the time (a test setting the date) may fake
@@ -319,7 +353,7 @@ std::int64_t monotonic_clock_ns() {
     if (syscall(SYS_clock_gettime, CLOCK_MONOTONIC, &kernel) != 0) {
       return false;
     }
-    const std::int64_t apart = ns_of(library) - ns_of(kernel);
+    const std::int64_t apart = difference(ns_of(library), ns_of(kernel));
     return apart > ns_per_second || apart < -ns_per_second;
   }();
   if (library_clock_faked && syscall(SYS_clock_gettime, CLOCK_MONOTONIC, &ts) == 0) {
@@ -427,6 +461,29 @@ void append_move(std::string& out, screen_position window_at) {
          'H';
 }
 
+// n times the cursor movement CSI n final (A up, B down, C right, D left); nothing for 0.
+void append_steps(std::string& out, int n, char final_byte) {
+  if (n > 0) {
+    out += "\x1b[" + std::to_string(n) + final_byte;
+  }
+}
+
+// From one place of the text to another, by the rows and columns between them: right on any
+// link, whatever the window's size and wherever in it the text stands. With the column known
+// (a carriage return was followed) it is set from the line's start.
+void append_relative_move(std::string& out, screen_position from, screen_position to,
+                          bool column_known) {
+  append_steps(out, from.row - to.row, 'A');
+  append_steps(out, to.row - from.row, 'B');
+  if (column_known) {
+    out += '\r';
+    append_steps(out, to.column, 'C');
+  } else {
+    append_steps(out, to.column - from.column, 'C');
+    append_steps(out, from.column - to.column, 'D');
+  }
+}
+
 }  // namespace
 
 bool posix_utf8_locale() {
@@ -451,6 +508,7 @@ posix_platform::posix_platform() {
   stdout_is_terminal_ = isatty(STDOUT_FILENO) == 1;
   stderr_is_terminal_ = isatty(STDERR_FILENO) == 1;
 
+  parent_at_start_ = getppid();
   tty_fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (tty_fd_ >= 0 && tcgetattr(tty_fd_, &saved_modes) != 0) {
     close(tty_fd_);
@@ -518,11 +576,12 @@ void posix_platform::restore_terminal() {
   if (tty_fd_ < 0) {
     return;
   }
+  notice_terminal_taken();
   // In reverse of the setup: what the presenter changed, then the modes.
   const std::string_view reset = presenter_teardown(presenter_);
   write_tty(reset);
   flush_tty();
-  if (raw_) {
+  if (raw_ && !terminal_lost_) {
     fault_restore_modes = 0;
     // Ending by a signal, the modes come back at once: waiting for the output to drain could
     // wait for ever on a terminal that does not read.
@@ -537,8 +596,9 @@ void posix_platform::read_window_size() {
   const window_size before = window_;
   window_ = window_size{};
   struct winsize size {};
-  if (tty_fd_ >= 0 && ioctl(tty_fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 &&
-      size.ws_col > 0) {
+  window_known_ =
+      tty_fd_ >= 0 && ioctl(tty_fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0;
+  if (window_known_) {
     window_ = window_size{size.ws_row, size.ws_col};
   }
   if (window_ != before) {
@@ -594,6 +654,10 @@ void posix_platform::flush_tty() {
   if (tty_out_.empty()) {
     return;
   }
+  if (terminal_lost_) {
+    tty_out_.clear();
+    return;
+  }
   // Taken out first: a signal that ends the process in mid-write writes its own bytes.
   std::string out;
   out.swap(tty_out_);
@@ -603,6 +667,15 @@ void posix_platform::flush_tty() {
   if (tty_out_.empty()) {
     out.clear();
     tty_out_.swap(out);
+  }
+}
+
+void posix_platform::notice_terminal_taken() {
+  if (!terminal_lost_ && tty_fd_ >= 0 && terminal_taken_for_good(tty_fd_, parent_at_start_)) {
+    // The shell has the terminal for good: nothing more is drawn on its screen, and every key
+    // wait ends as when the terminal goes away.
+    terminal_lost_ = true;
+    key_input_ended_ = true;
   }
 }
 
@@ -645,11 +718,14 @@ void posix_platform::handle_signals() {
       // Standard output's cursor stands on the text the terminal has just moved; a direct-mode
       // frame is drawn again at the new bottom-left, and its cursor with it.
       std::optional<screen_position> noted;
-      if (!presented_ || !last_frame_.direct_mode) {
+      if ((!presented_ || !last_frame_.direct_mode) && !cursor_on_text_) {
         noted = cursor_cache_;
       }
-      cursor_cache_.reset();
-      cursor_wrap_pending_ = false;
+      // The text's own rows and columns moved with it: the cursor followed from it stays.
+      if (!cursor_on_text_) {
+        cursor_cache_.reset();
+        cursor_wrap_pending_ = false;
+      }
       presenter_resize(presenter_, window_);
       redraw();
       if (noted) {
@@ -710,7 +786,15 @@ void posix_platform::resume() {
   enter_raw_mode();
   presenter_.line_feed_moves_down = raw_;
   read_window_size();
-  cursor_cache_.reset();
+  if (cursor_on_text_ && text_mark_) {
+    // The shell wrote its lines below the text: the countdown goes on where the cursor now
+    // stands, as if that were its place.
+    cursor_cache_ = text_mark_;
+    cursor_column_known_ = false;
+    cursor_wrap_pending_ = false;
+  } else {
+    cursor_cache_.reset();
+  }
   presenter_resize(presenter_, window_);
   presenter_forget(presenter_);
   redraw();
@@ -749,6 +833,7 @@ void posix_platform::present(const screen_frame& frame) {
   if (frame.direct_mode && presenter_.cursor_target) {
     cursor_cache_ = window_to_screen(*presenter_.cursor_target, window_);
     cursor_wrap_pending_ = false;
+    cursor_on_text_ = false;
   }
 }
 
@@ -814,8 +899,20 @@ std::optional<screen_position> posix_platform::read_cursor_report() {
 
 std::optional<screen_position> posix_platform::terminal_cursor() {
   if (!cursor_cache_) {
-    cursor_cache_ = query_cursor();
+    if (stdout_written_) {
+      follow_text();
+    } else {
+      cursor_cache_ = query_cursor();
+      cursor_wrap_pending_ = false;
+    }
+  }
+  if (cursor_cache_ && cursor_wrap_pending_ && cursor_on_text_) {
+    // As below, by the text's own rows.
     cursor_wrap_pending_ = false;
+    write_tty("\r\n");
+    presenter_forget_cursor(presenter_);
+    cursor_cache_ = screen_position{cursor_cache_->row + 1, 0};
+    cursor_column_known_ = true;
   }
   if (cursor_cache_ && cursor_wrap_pending_) {
     // The console device moves to the next row as soon as the last column is written; the
@@ -850,6 +947,13 @@ void posix_platform::follow_moved_text(screen_position noted) {
   cursor_wrap_pending_ = false;
 }
 
+void posix_platform::follow_text() {
+  cursor_cache_ = screen_position{text_base_row, 0};
+  cursor_wrap_pending_ = false;
+  cursor_on_text_ = true;
+  cursor_column_known_ = false;
+}
+
 screen_position posix_platform::cursor_window(screen_position at) const {
   return cursor_to_window(at, window_.rows, cursor_shift_);
 }
@@ -862,20 +966,40 @@ void posix_platform::move_terminal_cursor(screen_position at) {
   if (!has_terminal()) {
     return;
   }
-  screen_position window_at = cursor_window(at);
-  window_at.row = std::clamp(window_at.row, 0, window_.rows - 1);
-  window_at.column = std::clamp(window_at.column, 0, window_.columns - 1);
   std::string move;
-  append_move(move, window_at);
+  screen_position moved_to = at;
+  if (cursor_on_text_ && at.row <= text_rows_below) {
+    // Back to a place of the text (the countdown's), relative to where the cursor stands.
+    if (!cursor_cache_ || !stdout_is_terminal_) {
+      return;
+    }
+    append_relative_move(move, *cursor_cache_, at, cursor_column_known_);
+    text_mark_ = at;
+  } else if (!window_known_) {
+    // A place on the screen in a window of unknown size: the screen stands on the window's
+    // bottom rows, and the bottom row is where a long move down stops.
+    move = "\r\x1b[999B";
+    append_steps(move, screen_rows - 1 - std::min(at.row, screen_rows - 1), 'A');
+    append_steps(move, at.column, 'C');
+    cursor_on_text_ = false;
+  } else {
+    screen_position window_at = cursor_window(at);
+    window_at.row = std::clamp(window_at.row, 0, window_.rows - 1);
+    window_at.column = std::clamp(window_at.column, 0, window_.columns - 1);
+    append_move(move, window_at);
+    moved_to = cursor_screen(window_at);
+    cursor_on_text_ = false;
+  }
   write_tty(move);
   presenter_forget_cursor(presenter_);
-  cursor_cache_ = cursor_screen(window_at);
+  cursor_cache_ = moved_to;
   cursor_wrap_pending_ = false;
 }
 
 void posix_platform::bell() { write_tty(bell_byte); }
 
 void posix_platform::write_stdout(std::string_view bytes) {
+  stdout_written_ = true;
   // On a terminal no text sends a control sequence of its own.
   const std::string encoded =
       stdout_is_terminal_ ? encode_for_terminal(bytes, utf8_) : encode_for_stdout(bytes, utf8_);
@@ -883,10 +1007,9 @@ void posix_platform::write_stdout(std::string_view bytes) {
     // The text goes where the program put the cursor, also when it was hidden and left behind.
     write_tty(presenter_settle_cursor(presenter_));
     if (!cursor_cache_ && has_terminal()) {
-      // The text is followed from a known start: a report after it could not tell whether the
-      // terminal holds a wrap in the last column.
-      cursor_cache_ = query_cursor();
-      cursor_wrap_pending_ = false;
+      // No question is asked of the terminal first: its answer may come late over a slow link,
+      // or never, and the text goes out at once. The cursor is followed through the text.
+      follow_text();
     }
     if (!stdout_on_tty_) {
       flush_tty();
@@ -903,12 +1026,20 @@ void posix_platform::write_stdout(std::string_view bytes) {
     presenter_forget_cursor(presenter_);
     // Follow the cursor through the text where it can be told; ask the terminal otherwise.
     std::optional<tty_cursor> after;
-    if (cursor_cache_) {
+    if (cursor_cache_ && cursor_on_text_) {
+      // The text's rows never run out: at the window's bottom it scrolls up with the cursor.
+      after = follow_output(tty_cursor{*cursor_cache_, cursor_wrap_pending_}, bytes, INT_MAX,
+                            window_.columns);
+      cursor_column_known_ = cursor_column_known_ || bytes.find('\r') != std::string_view::npos;
+    } else if (cursor_cache_) {
       after = follow_output(tty_cursor{cursor_window(*cursor_cache_), cursor_wrap_pending_}, bytes,
                             window_.rows, window_.columns);
+      if (after) {
+        after->at = cursor_screen(after->at);
+      }
     }
     if (after) {
-      cursor_cache_ = cursor_screen(after->at);
+      cursor_cache_ = after->at;
       cursor_wrap_pending_ = after->wrap_pending;
     } else {
       cursor_cache_.reset();
@@ -1015,6 +1146,11 @@ bool posix_platform::wait_for_input(std::optional<std::int64_t> until_ns) {
   const bool interrupted = ready < 0 && errno == EINTR;
   // A signal that broke off the wait, or was recorded before it: its flag says which.
   handle_signals();
+  if (ready == 0) {
+    // A wait that ran out draws without a key (the clock, the screen saver): is the terminal
+    // still ours? A key needs no such look: an orphaned group's read fails.
+    notice_terminal_taken();
+  }
   if (ready <= 0) {
     return interrupted;
   }
@@ -1036,8 +1172,10 @@ bool posix_platform::wait_for_input(std::optional<std::int64_t> until_ns) {
     key_bytes_.append(bytes.data(), static_cast<std::size_t>(n));
     last_key_byte_ns_ = now;
   } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
-    // End of a pipe, or a terminal that went away (EOF, EIO, a hang-up).
+    // End of a pipe, or a terminal that went away (EOF, EIO, a hang-up; EIO too for a group
+    // that the shell left in the background for good).
     key_input_ended_ = true;
+    notice_terminal_taken();
   }
   return true;
 }
@@ -1123,6 +1261,7 @@ void posix_platform::sleep_until(std::int64_t deadline_ns) {
     }
     flush_tty();
     poll_with_signals(nullptr, 0, poll_timeout(deadline_ns, now));
+    notice_terminal_taken();
   }
 }
 

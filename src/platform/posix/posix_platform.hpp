@@ -4,6 +4,8 @@
 // handlers and gives the terminal back on every way out.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -59,6 +61,9 @@ class posix_platform final : public platform {
   // Default colours, cursor shown, the saved modes back; each only if it was changed.
   void restore_terminal();
   void read_window_size();
+  // Ends the drawing and the key input once the terminal went to another process group for
+  // good (see terminal_taken_for_good).
+  void notice_terminal_taken();
   // Acts on the signals recorded by the handlers.
   void handle_signals();
   // Ends the process when a signal that ends it was recorded; the others stay recorded.
@@ -80,6 +85,9 @@ class posix_platform final : public platform {
   // After a resize in standard-output mode: learns where the terminal moved the cursor, and
   // with it the text, from the screen position noted before.
   void follow_moved_text(screen_position noted);
+  // Standard output's cursor is followed from where its text begins, with no place in the
+  // window known (see cursor_on_text_).
+  void follow_text();
   // The terminal's cursor between screen and window coordinates.
   screen_position cursor_window(screen_position at) const;
   screen_position cursor_screen(screen_position window_at) const;
@@ -110,6 +118,11 @@ class posix_platform final : public platform {
   bool tty_cut_ = false;
   std::string tty_out_;
   bool linux_console_ = false;
+  // The parent that started the program; the shell that has the terminal after it went is
+  // checked for (see terminal_taken_for_good).
+  pid_t parent_at_start_ = 0;
+  // The terminal went to another process group for good: nothing more is sent to it.
+  bool terminal_lost_ = false;
   int key_fd_ = 0;
   bool key_input_ended_ = false;
   std::string key_bytes_;
@@ -121,6 +134,16 @@ class posix_platform final : public platform {
   int reports_expected_ = 0;
   bool reports_unanswered_ = false;
   std::optional<screen_position> cursor_cache_;
+  // Standard output was written (or asked for its cursor): its cursor is never asked of the
+  // terminal.
+  bool stdout_written_ = false;
+  // cursor_cache_ counts the text's own rows and columns from where it began, not the window's;
+  // moves back to a place of the text are made relative to the cursor. The column is the
+  // line's own once a carriage return was followed.
+  bool cursor_on_text_ = false;
+  bool cursor_column_known_ = false;
+  // The place of the text that the cursor was last moved back to (the countdown's).
+  std::optional<screen_position> text_mark_;
   // The terminal holds its cursor in the last column until the next character.
   bool cursor_wrap_pending_ = false;
   // Standard-output mode: the rows the terminal moved its text by in resizes, beyond what the
@@ -128,6 +151,9 @@ class posix_platform final : public platform {
   // every frame is drawn at the bottom-left.
   int cursor_shift_ = 0;
   window_size window_;
+  // The kernel gave the window's size (a serial line may give 0 x 0); window_ is 80 x 25 when
+  // not.
+  bool window_known_ = false;
   // Counts the window's changes of size: a cursor report asked for before one is not trusted.
   unsigned window_changes_ = 0;
   presenter_state presenter_;

@@ -63,6 +63,32 @@ std::string string_capability(const char* name) {
   return value;
 }
 
+// Whether the entry's cursor motion is the ANSI one, ESC [ row ; column H with rows and columns
+// counted from 1, padding aside (an 8-bit terminal's entry may give CSI as the one byte 0x9B).
+// Every sequence the layer sends is ANSI; a terminal that moves its cursor another way (VT52's ESC
+// Y, ADM-3A's ESC =, HP's ESC & a) would show them as text.
+bool ansi_cursor_motion(std::string_view cup) {
+  std::string plain;
+  for (std::size_t i = 0; i < cup.size(); ++i) {
+    if (cup.substr(i, 2) == "$<") {
+      const std::size_t end = cup.find('>', i);
+      if (end != std::string_view::npos) {
+        i = end;
+        continue;
+      }
+    }
+    plain += cup[i];
+  }
+  // An entry for an 8-bit terminal gives CSI as one byte; such a terminal takes ESC [ too.
+  for (const std::string_view csi : {"\x1b[", "\x9b"}) {
+    const std::string form = std::string(csi) + "%p1%d;%p2%dH";
+    if (plain == std::string(csi) + "%i%p1%d;%p2%dH" || plain == "%i" + form) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 terminfo_facts terminfo_read(const char* terminal_type) {
@@ -80,13 +106,15 @@ terminfo_facts terminfo_read(const char* terminal_type) {
     return facts;
   }
   facts.found = true;
-  facts.cursor_addressing = facts.cursor_addressing && !string_capability("cup").empty();
+  facts.cursor_addressing = facts.cursor_addressing && ansi_cursor_motion(string_capability("cup"));
   facts.repeat_last_character = string_capability("rep");
   for (const key_capability& capability : key_capabilities) {
     std::string sequence = string_capability(capability.name);
     // A key that sends a plain character (some entries give kdch1 as DEL) is no escape sequence
     // for the table; the decoder knows those bytes already.
-    if (sequence.size() >= 2 && sequence[0] == '\x1b') {
+    // An entry for a terminal in 8-bit mode begins them with CSI (0x9B) or SS3 (0x8F).
+    const auto first = sequence.empty() ? 0 : static_cast<unsigned char>(sequence[0]);
+    if (sequence.size() >= 2 && (first == 0x1B || first == 0x9B || first == 0x8F)) {
       facts.keys.push_back({std::move(sequence), capability.key_code});
     }
   }

@@ -17,8 +17,10 @@ struct terminfo_key {
 struct terminfo_facts {
   // The entry was found and read; false leaves the built-in table to serve alone.
   bool found = false;
-  // The entry can place the cursor (cup); a terminal without it has no screen to draw on.
-  // True when no entry was found: the program assumes the common terminals' sequences.
+  // The entry places the cursor the ANSI way (its cup is ESC [ row ; column H); a terminal
+  // without cup, or with another kind of cursor motion, has no screen to draw on, since every
+  // sequence sent is ANSI. True when no entry was found: the program assumes the common
+  // terminals' sequences.
   bool cursor_addressing = true;
   // The repeat capability (rep) as the entry gives it, parameters unexpanded; empty without.
   std::string repeat_last_character;
