@@ -47,7 +47,13 @@ bool text_equal(std::string_view left, std::string_view right) {
   return compare_text(left, right) == text_order::equal;
 }
 
-bool is_blank(std::string_view t) { return compare_text(t, " ") != text_order::greater; }
+bool is_blank(std::string_view t) {
+  // A character the code page cannot hold (0x00, shown as '?') is a character, not a control.
+  if (!t.empty() && t[0] == no_form_character) {
+    return false;
+  }
+  return compare_text(t, " ") != text_order::greater;
+}
 
 int text_length(std::string_view t) { return static_cast<int>(t.size()); }
 
