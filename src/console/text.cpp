@@ -124,6 +124,9 @@ int text_to_code(std::string_view t) { return t.empty() ? 0 : byte_of(t.front())
 
 int find_text(std::string_view needle, std::string_view haystack) {
   if (needle.empty() || haystack.empty()) return 0;
+  // Characters the code page cannot hold all look alike there, but no two are known to be the
+  // same: a needle with one is found nowhere (a DEFAULT key of one answers nothing).
+  if (needle.find(no_form_character) != std::string_view::npos) return 0;
   const std::size_t at = haystack.find(needle);
   return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
 }

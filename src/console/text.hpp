@@ -53,7 +53,8 @@ text repeat_text(std::string_view t, int n);
 text code_to_text(std::uint16_t code);
 // Code of the first character, 0 for the empty text.
 int text_to_code(std::string_view t);
-// 1-based position of the first needle in haystack; 0 when absent or either is empty.
+// 1-based position of the first needle in haystack; 0 when absent, when either is empty, or
+// when the needle holds no_form_character.
 int find_text(std::string_view needle, std::string_view haystack);
 // True when needle occurs in haystack; false when either is empty.
 bool contains_text(std::string_view haystack, std::string_view needle);
