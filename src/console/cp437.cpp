@@ -379,7 +379,10 @@ std::uint16_t key_of_terminal_byte(std::uint8_t byte) {
     return byte;
   }
   const std::uint8_t code = unicode_to_cp437(byte);
-  return code == no_form_byte ? no_form_key : code;
+  // No form, or the glyph of a control code (Latin-1's section sign is 0x15's in 437): no key
+  // types that control code.
+  const bool control = code < 0x20 || code == 0x7F;
+  return control ? no_form_key : code;
 }
 
 std::string encode_for_stdout(std::string_view text, bool utf8) {

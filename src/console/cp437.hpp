@@ -61,7 +61,8 @@ void append_utf8_to_cp437(std::string& out, std::string_view text);
 // as utf8_to_cp437, Latin-1 character by character, otherwise the bytes as they are.
 std::string decode_terminal_text(std::string_view text, bool utf8);
 // The key of a byte typed on a terminal that is not UTF-8: itself, or in a Latin-1 terminal
-// its character's byte in the code page (no_form_key when it has none).
+// its character's byte in the code page (no_form_key when it has none, or when that byte is a
+// control code whose glyph the character is).
 std::uint16_t key_of_terminal_byte(std::uint8_t byte);
 // Text for standard output: bytes below 0x80 unchanged, control codes included, no_form_byte
 // as '?'; the others as UTF-8 of their glyph in a UTF-8 locale, as cp437_glyph shows them in a

@@ -175,6 +175,7 @@ TEST_F(CodePage, Latin1TerminalShowsAndTypesItsOwnLetters) {
   EXPECT_EQ(kz::decode_terminal_text("\xA4", false), std::string(1, '\0'));  // ¤
   EXPECT_EQ(kz::key_of_terminal_byte(0xE9), 0x82);
   EXPECT_EQ(kz::key_of_terminal_byte(0xA4), kz::no_form_key);
+  EXPECT_EQ(kz::key_of_terminal_byte(0xA7), kz::no_form_key);  // §, 0x15's glyph: not Ctrl-U
   EXPECT_EQ(kz::key_of_terminal_byte('a'), 'a');
   ASSERT_TRUE(kz::select_code_page(850));
   EXPECT_EQ(kz::key_of_terminal_byte(0xA4), 0xCF);
