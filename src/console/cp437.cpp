@@ -228,11 +228,12 @@ int selected_code_page() { return state().table->number; }
 
 void select_latin1_terminal(bool latin1) {
   code_page_state& s = state();
+  if (s.latin1 == latin1 && s.reverse_size != 0) {
+    return;
+  }
   s.latin1 = latin1;
   build_state(s);
 }
-
-bool latin1_terminal() { return state().latin1; }
 
 char32_t cp437_to_unicode(std::uint8_t byte) { return built_state().unicode[byte]; }
 

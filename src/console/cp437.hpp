@@ -29,7 +29,6 @@ bool select_code_page(int number);
 int selected_code_page();
 // A terminal that is not UTF-8 shows Latin-1 (true) or only ASCII (false, the start).
 void select_latin1_terminal(bool latin1);
-bool latin1_terminal();
 
 // The Unicode character shown for a byte of the code page ('?' for 0x00 and undefined bytes).
 char32_t cp437_to_unicode(std::uint8_t byte);
