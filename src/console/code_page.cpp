@@ -9,6 +9,11 @@
 namespace kz {
 
 int code_page_of_setting(std::string_view value) {
+  // Blanks around the number are no part of it (a batch file's "set KZCP=866 " keeps one).
+  const std::size_t first = value.find_first_not_of(' ');
+  value = first == std::string_view::npos
+              ? std::string_view()
+              : value.substr(first, value.find_last_not_of(' ') - first + 1);
   int number = 0;
   const char* end = value.data() + value.size();
   const auto [at, error] = std::from_chars(value.data(), end, number);
@@ -24,7 +29,7 @@ int code_page_of_setting(std::string_view value) {
 }
 
 bool code_page_setting_valid(std::string_view value) {
-  return value.empty() || code_page_of_setting(value) != 0;
+  return value.find_first_not_of(' ') == std::string_view::npos || code_page_of_setting(value) != 0;
 }
 
 std::string known_code_pages_text() {

@@ -11,9 +11,10 @@ namespace kz {
 // The code page of a system that names none.
 inline constexpr int default_code_page = 437;
 
-// The code page a KZCP value names (decimal digits of a known one), 0 when it names none.
+// The code page a KZCP value names (decimal digits of a known one, blanks around them allowed),
+// 0 when it names none.
 int code_page_of_setting(std::string_view value);
-// True when the value is empty or names a known code page.
+// True when the value is empty or blank (unset) or names a known code page.
 bool code_page_setting_valid(std::string_view value);
 // The known code pages, "437 737 ... 869".
 std::string known_code_pages_text();
