@@ -32,6 +32,12 @@ def bells(path):
 
 
 class CodePages(TerminalTest):
+    def record_file(self):
+        """A file for the terminal's bytes, removed after the test."""
+        where = tempfile.mkdtemp(prefix="kz_cp_")
+        self.addCleanup(shutil.rmtree, where, True)
+        return os.path.join(where, "out")
+
     def test_menus_in_their_own_letters(self):
         for name, cp, title, items, *_ in LANGUAGES:
             with self.subTest(name):
@@ -55,7 +61,7 @@ class CodePages(TerminalTest):
     def test_questions_answered_in_their_own_letters(self):
         for name, cp, _, _, question, keys, refused, answer, level in LANGUAGES:
             with self.subTest(name):
-                record = os.path.join(tempfile.mkdtemp(prefix="kz_cp_"), "out")
+                record = self.record_file()
                 term = self.terminal(kz("ASK", question, keys), env={"KZCP": cp})
                 term.wait_text(question.strip())
                 term.record_output(record)
@@ -70,7 +76,7 @@ class CodePages(TerminalTest):
                 self.assertIn(question + answer, term.text())
 
     def test_letters_outside_the_code_page_show_as_question_marks_and_answer_nothing(self):
-        record = os.path.join(tempfile.mkdtemp(prefix="kz_cp_"), "out")
+        record = self.record_file()
         term = self.terminal(kz("ASK", "Удалить? (Д/Н) ", "ДН"))
         term.wait_text("???????? (?/?)")
         term.record_output(record)
