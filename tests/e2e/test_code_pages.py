@@ -156,10 +156,18 @@ def run_on_pty(args, env, when, keys, seconds=5.0):
 
 
 class Latin1Terminal(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        # One locale for the class: localedef takes about a second.
+        cls.locales = tempfile.mkdtemp(prefix="kz_locale_")
+        cls.made = make_latin1_locale(cls.locales) is not None
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.locales, True)
+
     def setUp(self):
-        self.locales = tempfile.mkdtemp(prefix="kz_locale_")
-        self.addCleanup(shutil.rmtree, self.locales, True)
-        if make_latin1_locale(self.locales) is None:
+        if not self.made:
             self.skipTest("no de_DE.ISO-8859-1 locale can be made here (localedef and Debian's "
                           "locales package are needed)")
         self.env = {"LANG": "de_DE.ISO-8859-1", "LOCPATH": self.locales, "TERM": "xterm",
