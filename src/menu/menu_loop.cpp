@@ -92,7 +92,7 @@ std::int16_t run_menu(bool full_frame, std::string_view menu_title, std::int16_t
   frame().box_overflow = placement.overflow;
   frame().saver_text = fixed(environment_value("KZSAV"), saver_capacity);
   draw_menu_frame(full_frame, menu_title, placement.box);
-  if (compare_text(frame().saver_text, " ") == text_order::greater) {
+  if (!is_blank(frame().saver_text)) {
     setup_screen_saver();
   }
   const std::int16_t selection = menu_keys(pick_window(placement.box), item_count);
