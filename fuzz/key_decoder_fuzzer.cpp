@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/cp437.hpp"
 #include "console/keys.hpp"
 #include "platform/posix/key_decoder.hpp"
 
@@ -46,12 +47,17 @@ bool is_scan_key(std::uint16_t code) {
 // A character key is the byte typed, or (from UTF-8 or a sequence) no control code but Enter
 // from the keypad.
 bool is_valid_key(std::uint16_t code, const std::string& bytes) {
+  const auto first = static_cast<unsigned char>(bytes[0]);
+  if (code == kz::no_form_key) {
+    // A character the code page cannot hold: UTF-8, or one Latin-1 byte.
+    return (first >= 0xC2 && bytes.size() >= 2) || (first >= 0x80 && bytes.size() == 1);
+  }
   if (code >= 0x100) {
     return is_scan_key(code);
   }
-  const auto first = static_cast<unsigned char>(bytes[0]);
   if (bytes.size() == 1) {
-    return code == first || (first == 0x7F && code == 8);
+    // The byte itself, or outside UTF-8 its Latin-1 character in the code page.
+    return code == first || code == kz::key_of_terminal_byte(first) || (first == 0x7F && code == 8);
   }
   if (first == 0x1B) {
     return code == 13 && bytes.size() >= 3 && bytes[1] == 'O' && bytes.back() == 'M';
@@ -73,6 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool utf8 = (data[0] & 1) != 0;
   const bool report = (data[0] & 2) != 0;
   const bool with_entry = (data[0] & 4) != 0;
+  // A Latin-1 terminal, in one of the code pages.
+  kz::select_latin1_terminal((data[0] & 8) != 0);
+  kz::select_code_page(kz::code_page_tables[(data[0] >> 4) % kz::code_page_count].number);
   kz::key_decoder_options options{false, utf8, report};
   if (with_entry) {
     options.terminal_keys = entry_keys;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.hpp"
+#include "console/cp437.hpp"
 #include "fake/program_run.hpp"
 
 namespace {
@@ -67,6 +68,44 @@ TEST(Ask, AnswersAndErrorlevels) {
     }
     EXPECT_EQ(beeps, c.beeps) << c.name;
   }
+}
+
+TEST(Ask, CharactersOutsideTheCodePageAnswerNothing) {
+  // "ДН" under code page 437: both keys are characters the code page cannot hold (0x00, shown
+  // as '?'). A key typed outside the code page and a typed '?' are refused with the beep; the
+  // key Н never answers 1.
+  using namespace std::string_literals;
+  const std::string q = " ASK \"\0? (\0/\0) \" "s;
+  const struct {
+    const char* name;
+    std::string tail;
+    std::vector<std::uint16_t> keys;
+    int code;
+    int beeps;
+  } cases[] = {
+      {"no-form key refused", q + "\0\0"s, {kz::no_form_key, '?', 27}, 0, 2},
+      {"other keys still answer", q + "\0Y"s, {kz::no_form_key, 'y'}, 2, 1},
+      {"a real ? still answers", q + "\0?"s, {'?'}, 2, 0},
+      {"enter with no default", q + "\0\0"s, {13}, 0, 0},
+  };
+  for (const auto& c : cases) {
+    fake_platform fake;
+    for (auto k : c.keys) {
+      fake.key(k);
+    }
+    EXPECT_EQ(run_program(fake, c.tail), c.code) << c.name;
+    int beeps = 0;
+    for (const auto& tone : fake.tones) {
+      beeps += tone.first == 150 && tone.second == 60;
+    }
+    EXPECT_EQ(beeps, c.beeps) << c.name;
+  }
+  // A DEFAULT key that the code page cannot hold names no key.
+  fake_platform fake;
+  fake.key('x');
+  EXPECT_EQ(run_program(fake, q + "\0\0 DEFAULT=\0"s), 0);
+  EXPECT_NE(fake.out.find("KZCHOOSE ERROR: The default key is not a valid key!"),
+            std::string::npos);
 }
 
 TEST(Ask, CursorEndsAtTheStartOfTheBottomLine) {

@@ -16,7 +16,7 @@ TEST(Cp437, GlyphsOfTheTable) {
     char32_t unicode;
   };
   const glyph_case cases[] = {
-      {"NUL shows as a blank", 0x00, U' '},
+      {"NUL, a character with no form, shows as a question mark", 0x00, U'?'},
       {"smiling face", 0x01, U'☺'},
       {"bell's glyph", 0x07, U'•'},
       {"carriage return's glyph", 0x0D, U'♪'},
@@ -74,7 +74,7 @@ TEST(Cp437, AsciiStandInsArePrintable) {
       {"double corner", 0xC9, '+'},     {"cross", 0xC5, '+'},
       {"light shade", 0xB0, '#'},       {"dark shade", 0xB2, '#'},
       {"full block", 0xDB, '#'},        {"upper half block", 0xDF, '#'},
-      {"e acute", 0x82, 'e'},           {"NUL", 0x00, ' '},
+      {"e acute", 0x82, 'e'},           {"NUL", 0x00, '?'},
   };
   for (const stand_in_case& c : cases) {
     EXPECT_EQ(kz::cp437_glyph(c.byte, false), std::string(1, c.ascii)) << c.name;
@@ -91,8 +91,8 @@ TEST(Cp437, Utf8TextDecoding) {
       {"ASCII unchanged, controls included", "a\tb\r\n", "a\tb\r\n"},
       {"accented letters", "Caf\xc3\xa9 \xc3\xbc", "Caf\x82 \x81"},
       {"box drawing", "\xe2\x95\x94\xe2\x95\x90", "\xc9\xcd"},
-      {"no code page form", "\xe2\x82\xac 5", "? 5"},
-      {"emoji has no form", "\xf0\x9f\x98\x80!", "?!"},
+      {"no code page form", "\xe2\x82\xac 5", std::string("\0 5", 3)},
+      {"emoji has no form", "\xf0\x9f\x98\x80!", std::string("\0!", 2)},
       {"look-alike beta for sharp s", "\xce\xb2", "\xe1"},
       {"invalid byte kept",
        "a\xff"
@@ -141,8 +141,8 @@ TEST(Cp437, TerminalEncodingSendsNoControlSequence) {
       {"the codes the console device acts on", "a\r\n\t\b\a", "a\r\n\t\b\a", "a\r\n\t\b\a"},
       {"a title and clear in a file name", "\x1b]0;X\a\x1b[2J", "\xe2\x86\x90]0;X\a\xe2\x86\x90[2J",
        "<]0;X\a<[2J"},
-      {"other C0 codes and DEL", std::string("\x01\x0e\x1f\x7f\0", 5),
-       "\xe2\x98\xba\xe2\x99\xab\xe2\x96\xbc\xe2\x8c\x82 ", "o*v^ "},
+      {"other C0 codes and DEL", "\x01\x0e\x1f\x7f",
+       "\xe2\x98\xba\xe2\x99\xab\xe2\x96\xbc\xe2\x8c\x82", "o*v^"},
       {"8-bit CSI",
        "\x9b"
        "2J",
@@ -157,6 +157,12 @@ TEST(Cp437, TerminalEncodingSendsNoControlSequence) {
     EXPECT_EQ(kz::encode_for_terminal(c.text, false), c.ascii) << c.name;
     // Into a file or a pipe the bytes stay as the program writes them.
     EXPECT_EQ(kz::encode_for_stdout(c.text, false), c.text) << c.name;
+  }
+  // A character with no form in the code page is '?' everywhere, never a NUL byte.
+  const std::string no_form("A\0B", 3);
+  for (const bool utf8 : {true, false}) {
+    EXPECT_EQ(kz::encode_for_terminal(no_form, utf8), "A?B");
+    EXPECT_EQ(kz::encode_for_stdout(no_form, utf8), "A?B");
   }
 }
 

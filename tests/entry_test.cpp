@@ -136,3 +136,28 @@ TEST(Entry, HugeMenusStopAtTheLastItemNumber) {
 }
 
 }  // namespace
+
+TEST(Entry, KzcpNamesAKnownCodePageOrStopsTheRun) {
+  const struct {
+    const char* value;
+    bool fatal;
+  } cases[] = {{"866", false}, {"437", false}, {"", false}, {"1252", true}, {"cp866", true}};
+  for (const auto& c : cases) {
+    fake_platform fake;
+    fake.cursor = {0, 0};
+    fake.set_env("KZCP", c.value);
+    fake.key('y');
+    fake.key('x');
+    const int code = run_program(fake, " ASK Q YN");
+    const std::string shown = "KZCHOOSE ERROR: KZCP environment variable " + std::string(c.value) +
+                              " is not a code page: 437 737 775 850 852 855 857 858 860 861 862 "
+                              "863 865 866 869";
+    const std::string message = fake.row_text(2) + fake.row_text(3);
+    if (c.fatal) {
+      EXPECT_EQ(code, 0) << c.value;
+      EXPECT_EQ(message.substr(0, shown.size()), shown) << c.value;
+    } else {
+      EXPECT_EQ(code, 1) << c.value;
+    }
+  }
+}

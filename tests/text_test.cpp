@@ -70,6 +70,8 @@ TEST(CompareText, IsBlank) {
       {"letter", "a", false},
       {"blank then letter", "  a", false},
       {"blank then tab", " \t", false},
+      // A character the code page cannot hold shows as '?': a text, not a control code.
+      {"starts with no-form character", std::string("\0abc", 4), false},
   };
   for (const row& r : rows) EXPECT_EQ(is_blank(r.t), r.expected) << r.name;
 }
@@ -183,11 +185,18 @@ TEST(FindText, Table) {
     int position;
   };
   const row rows[] = {
-      {"first of two", "AB", "xABxAB", 2}, {"at the start", "DEF", "DEFAULT", 1},
-      {"at the end", "LT", "DEFAULT", 6},  {"inside a longer word", "TIMEOUT", "/TIMEOUT=5", 2},
-      {"absent", "NOTIME", "TIMEOUT", 0},  {"case counts", "debug", "DEBUG", 0},
-      {"needle longer", "ABCD", "ABC", 0}, {"empty needle", "", "ABC", 0},
-      {"empty haystack", "A", "", 0},      {"both empty", "", "", 0},
+      {"first of two", "AB", "xABxAB", 2},
+      {"at the start", "DEF", "DEFAULT", 1},
+      {"at the end", "LT", "DEFAULT", 6},
+      {"inside a longer word", "TIMEOUT", "/TIMEOUT=5", 2},
+      {"absent", "NOTIME", "TIMEOUT", 0},
+      {"case counts", "debug", "DEBUG", 0},
+      {"needle longer", "ABCD", "ABC", 0},
+      {"empty needle", "", "ABC", 0},
+      {"empty haystack", "A", "", 0},
+      {"both empty", "", "", 0},
+      // Characters the code page cannot hold are found nowhere, not even among their own.
+      {"no-form needle", std::string(1, '\0'), std::string("A\0", 2), 0},
   };
   for (const row& r : rows) {
     EXPECT_EQ(find_text(r.needle, r.haystack), r.position) << r.name;

@@ -1,6 +1,8 @@
-// The code page 437 tables: 256 glyphs as Unicode, their UTF-8 forms and ASCII stand-ins, all
-// built at compile time, and the reverse lookup for text coming in. No control byte is ever a
-// glyph: 0x01-0x1F and 0x7F have pictures of their own, 0x00 is a blank.
+// The console's code page at the edges: its 256 glyphs as Unicode, their UTF-8 forms and the
+// bytes a terminal that is not UTF-8 shows, and the reverse lookup for text coming in, all made
+// when the code page is selected, from the generated upper halves and the PC font's glyphs for
+// the control codes. No control byte is ever a glyph: 0x01-0x1F and 0x7F have pictures of their
+// own, and 0x00 is the character the code page cannot hold, shown as '?'.
 #include "console/cp437.hpp"
 
 #include <algorithm>
@@ -14,10 +16,11 @@ namespace kz {
 
 namespace {
 
-// Code page 437 as the PC's character generator draws it, one row per 16 bytes.
-constexpr std::array<char32_t, 256> unicode_of = {
-    // 0x00-0x0F: 0x00 is a blank; the rest are the glyphs the adapter shows for control codes.
-    U' ',
+// The PC font's glyphs for the control codes 0x00-0x1F, the same in every code page; 0x00 is
+// the character a code page cannot hold and shows as '?'.
+constexpr std::array<char32_t, 32> control_glyphs = {
+    // 0x00-0x0F: the glyphs the adapter shows for control codes.
+    U'?',
     U'☺',
     U'☻',
     U'♥',
@@ -50,241 +53,18 @@ constexpr std::array<char32_t, 256> unicode_of = {
     U'↔',
     U'▲',
     U'▼',
-    // 0x20-0x7F: ASCII, with the house for 0x7F.
-    U' ',
-    U'!',
-    U'"',
-    U'#',
-    U'$',
-    U'%',
-    U'&',
-    U'\'',
-    U'(',
-    U')',
-    U'*',
-    U'+',
-    U',',
-    U'-',
-    U'.',
-    U'/',
-    U'0',
-    U'1',
-    U'2',
-    U'3',
-    U'4',
-    U'5',
-    U'6',
-    U'7',
-    U'8',
-    U'9',
-    U':',
-    U';',
-    U'<',
-    U'=',
-    U'>',
-    U'?',
-    U'@',
-    U'A',
-    U'B',
-    U'C',
-    U'D',
-    U'E',
-    U'F',
-    U'G',
-    U'H',
-    U'I',
-    U'J',
-    U'K',
-    U'L',
-    U'M',
-    U'N',
-    U'O',
-    U'P',
-    U'Q',
-    U'R',
-    U'S',
-    U'T',
-    U'U',
-    U'V',
-    U'W',
-    U'X',
-    U'Y',
-    U'Z',
-    U'[',
-    U'\\',
-    U']',
-    U'^',
-    U'_',
-    U'`',
-    U'a',
-    U'b',
-    U'c',
-    U'd',
-    U'e',
-    U'f',
-    U'g',
-    U'h',
-    U'i',
-    U'j',
-    U'k',
-    U'l',
-    U'm',
-    U'n',
-    U'o',
-    U'p',
-    U'q',
-    U'r',
-    U's',
-    U't',
-    U'u',
-    U'v',
-    U'w',
-    U'x',
-    U'y',
-    U'z',
-    U'{',
-    U'|',
-    U'}',
-    U'~',
-    U'⌂',
-    // 0x80-0xAF: accented letters, currency, punctuation.
-    U'Ç',
-    U'ü',
-    U'é',
-    U'â',
-    U'ä',
-    U'à',
-    U'å',
-    U'ç',
-    U'ê',
-    U'ë',
-    U'è',
-    U'ï',
-    U'î',
-    U'ì',
-    U'Ä',
-    U'Å',
-    U'É',
-    U'æ',
-    U'Æ',
-    U'ô',
-    U'ö',
-    U'ò',
-    U'û',
-    U'ù',
-    U'ÿ',
-    U'Ö',
-    U'Ü',
-    U'¢',
-    U'£',
-    U'¥',
-    U'₧',
-    U'ƒ',
-    U'á',
-    U'í',
-    U'ó',
-    U'ú',
-    U'ñ',
-    U'Ñ',
-    U'ª',
-    U'º',
-    U'¿',
-    U'⌐',
-    U'¬',
-    U'½',
-    U'¼',
-    U'¡',
-    U'«',
-    U'»',
-    // 0xB0-0xDF: shades, single and double box drawing, blocks.
-    U'░',
-    U'▒',
-    U'▓',
-    U'│',
-    U'┤',
-    U'╡',
-    U'╢',
-    U'╖',
-    U'╕',
-    U'╣',
-    U'║',
-    U'╗',
-    U'╝',
-    U'╜',
-    U'╛',
-    U'┐',
-    U'└',
-    U'┴',
-    U'┬',
-    U'├',
-    U'─',
-    U'┼',
-    U'╞',
-    U'╟',
-    U'╚',
-    U'╔',
-    U'╩',
-    U'╦',
-    U'╠',
-    U'═',
-    U'╬',
-    U'╧',
-    U'╨',
-    U'╤',
-    U'╥',
-    U'╙',
-    U'╘',
-    U'╒',
-    U'╓',
-    U'╫',
-    U'╪',
-    U'┘',
-    U'┌',
-    U'█',
-    U'▄',
-    U'▌',
-    U'▐',
-    U'▀',
-    // 0xE0-0xFF: Greek and mathematics; 0xFF is the no-break space.
-    U'α',
-    U'ß',
-    U'Γ',
-    U'π',
-    U'Σ',
-    U'σ',
-    U'µ',
-    U'τ',
-    U'Φ',
-    U'Θ',
-    U'Ω',
-    U'δ',
-    U'∞',
-    U'φ',
-    U'ε',
-    U'∩',
-    U'≡',
-    U'±',
-    U'≥',
-    U'≤',
-    U'⌠',
-    U'⌡',
-    U'÷',
-    U'≈',
-    U'°',
-    U'∙',
-    U'·',
-    U'√',
-    U'ⁿ',
-    U'²',
-    U'■',
-    U'\u00A0',
 };
 
+// The house, 0x7F's glyph in the PC font.
+constexpr char32_t delete_glyph = U'\u2302';
+
 // What a terminal that is not UTF-8 gets instead: lines as + - |, shades and blocks as #,
-// letters without their accents, pictures as the nearest ASCII sign. Never a control byte.
+// letters without their accents, pictures as the nearest ASCII sign. Never a control byte. The
+// upper half is code page 437's, and serves every code page by character: one that 437 lacks
+// takes iconv's transliteration, else '?'.
 constexpr std::string_view ascii_of =
-    // 0x00-0x1F
-    " oo*****#o#*****><|!PS-|^v><L-^v"
+    // 0x00-0x1F (0x00, a character the code page cannot hold, as '?')
+    "?oo*****#o#*****><|!PS-|^v><L-^v"
     // 0x20-0x7F (0x7F, the house, as a caret)
     " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_"
     "`abcdefghijklmnopqrstuvwxyz{|}~^"
@@ -312,7 +92,7 @@ constexpr glyph_bytes utf8_form(char32_t c) {
     g.bytes[1] = static_cast<char>(0x80 | (c & 0x3F));
     g.length = 2;
   } else {
-    // Every glyph of the table lies in the Basic Multilingual Plane.
+    // Every glyph of the code pages lies in the Basic Multilingual Plane.
     g.bytes[0] = static_cast<char>(0xE0 | (c >> 12));
     g.bytes[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     g.bytes[2] = static_cast<char>(0x80 | (c & 0x3F));
@@ -321,57 +101,166 @@ constexpr glyph_bytes utf8_form(char32_t c) {
   return g;
 }
 
-constexpr std::array<glyph_bytes, 256> utf8_glyphs = [] {
-  std::array<glyph_bytes, 256> table{};
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    table[i] = utf8_form(unicode_of[i]);
-  }
-  return table;
-}();
+// Look-alikes that keyboards and other code pages produce for a glyph a code page has under
+// another character: taken only when the code page lacks the character itself.
+constexpr std::array<std::pair<char32_t, char32_t>, 5> look_alikes = {{
+    {U'\u03B2', U'\u00DF'},  // Greek beta for the sharp s
+    {U'\u2126', U'\u03A9'},  // ohm sign for Omega
+    {U'\u03D5', U'\u03C6'},  // phi symbol for phi
+    {U'\u2208', U'\u03B5'},  // element-of for epsilon
+    {U'\u03BC', U'\u00B5'},  // Greek mu for the micro sign
+}};
 
-// Unicode to code page 437 for the bytes 0x01-0xFF, sorted by code point, plus a few look-alikes
-// that keyboards and other code pages produce for the same glyphs.
-constexpr std::size_t alias_count = 5;
 using reverse_row = std::pair<char32_t, std::uint8_t>;
 
-constexpr std::array<reverse_row, 255 + alias_count> reverse_table = [] {
-  std::array<reverse_row, 255 + alias_count> table{};
-  for (std::size_t i = 1; i < 256; ++i) {
-    table[i - 1] = {unicode_of[i], static_cast<std::uint8_t>(i)};
+// The selected code page in every form the edges need; made by select_code_page.
+struct code_page_state {
+  const code_page_table* table = nullptr;
+  std::array<char32_t, 256> unicode{};
+  std::array<glyph_bytes, 256> utf8{};
+  // For a terminal that is not UTF-8: the byte it shows, Latin-1 or an ASCII stand-in.
+  std::array<char, 256> eight_bit{};
+  bool latin1 = false;
+  // Unicode to byte, sorted by code point; no row for 0x00.
+  std::array<reverse_row, 255> reverse{};
+  std::size_t reverse_size = 0;
+};
+
+code_page_state& state() {
+  static code_page_state s = [] {
+    code_page_state fresh;
+    fresh.table = &code_page_tables[0];
+    return fresh;
+  }();
+  return s;
+}
+
+// The ASCII stand-in of a character: code page 437's own where it has one, else iconv's
+// transliteration (0 when there is none), else '?'.
+char ascii_stand_in(char32_t c, char transliteration) {
+  const code_page_table& cp437 = code_page_tables[0];
+  for (std::size_t i = 0; i < cp437.unicode.size(); ++i) {
+    if (cp437.unicode[i] == c) {
+      return ascii_of[0x80 + i];
+    }
   }
-  table[255] = {U'\u03B2', 0xE1};  // Greek beta for the sharp s
-  table[256] = {U'\u2126', 0xEA};  // ohm sign for Omega
-  table[257] = {U'\u03D5', 0xED};  // phi symbol for phi
-  table[258] = {U'\u2208', 0xEE};  // element-of for epsilon
-  table[259] = {U'\u03BC', 0xE6};  // Greek mu for the micro sign
-  std::sort(table.begin(), table.end());
-  return table;
-}();
+  return transliteration != 0 ? transliteration : '?';
+}
+
+void build_state(code_page_state& s) {
+  const code_page_table& t = *s.table;
+  for (std::size_t b = 0; b < 256; ++b) {
+    char32_t c = 0;
+    if (b < control_glyphs.size()) {
+      c = control_glyphs[b];
+    } else if (b == 0x7F) {
+      c = delete_glyph;
+    } else if (b < 0x80) {
+      c = static_cast<char32_t>(b);
+    } else {
+      c = t.unicode[b - 0x80];
+    }
+    // A byte the code page leaves undefined shows as '?' and is never typed.
+    s.unicode[b] = c == 0 ? U'?' : c;
+    s.utf8[b] = utf8_form(s.unicode[b]);
+    char eight = b < 0x80 ? ascii_of[b] : ascii_stand_in(c, t.ascii[b - 0x80]);
+    if (s.latin1 && c >= 0xA0 && c <= 0xFF) {
+      eight = static_cast<char>(c);
+    }
+    s.eight_bit[b] = eight;
+  }
+  // The reverse table: where a character has two bytes (850's section sign is both 0x15's
+  // glyph and the letter 0xF5), the printable byte wins, so it can be typed.
+  std::size_t n = 0;
+  for (std::size_t b = 1; b < 256; ++b) {
+    if (b >= 0x80 && t.unicode[b - 0x80] == 0) {
+      continue;
+    }
+    s.reverse[n++] = {s.unicode[b], static_cast<std::uint8_t>(b)};
+  }
+  const auto control = [](std::uint8_t b) { return b < 0x20 || b == 0x7F; };
+  std::sort(s.reverse.begin(), s.reverse.begin() + static_cast<std::ptrdiff_t>(n),
+            [&](const reverse_row& x, const reverse_row& y) {
+              if (x.first != y.first) {
+                return x.first < y.first;
+              }
+              return !control(x.second) && control(y.second);
+            });
+  const auto last =
+      std::unique(s.reverse.begin(), s.reverse.begin() + static_cast<std::ptrdiff_t>(n),
+                  [](const reverse_row& x, const reverse_row& y) { return x.first == y.first; });
+  s.reverse_size = static_cast<std::size_t>(last - s.reverse.begin());
+}
+
+code_page_state& built_state() {
+  code_page_state& s = state();
+  if (s.reverse_size == 0) {
+    build_state(s);
+  }
+  return s;
+}
+
+std::uint8_t reverse_lookup(const code_page_state& s, char32_t code_point) {
+  const auto end = s.reverse.begin() + static_cast<std::ptrdiff_t>(s.reverse_size);
+  const auto it = std::lower_bound(
+      s.reverse.begin(), end, reverse_row{code_point, 0},
+      [](const reverse_row& x, const reverse_row& y) { return x.first < y.first; });
+  return it != end && it->first == code_point ? it->second : no_form_byte;
+}
 
 bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 }  // namespace
 
-char32_t cp437_to_unicode(std::uint8_t byte) { return unicode_of[byte]; }
+bool select_code_page(int number) {
+  for (const code_page_table& t : code_page_tables) {
+    if (t.number == number) {
+      code_page_state& s = state();
+      s.table = &t;
+      build_state(s);
+      return true;
+    }
+  }
+  return false;
+}
+
+int selected_code_page() { return state().table->number; }
+
+void select_latin1_terminal(bool latin1) {
+  code_page_state& s = state();
+  if (s.latin1 == latin1 && s.reverse_size != 0) {
+    return;
+  }
+  s.latin1 = latin1;
+  build_state(s);
+}
+
+char32_t cp437_to_unicode(std::uint8_t byte) { return built_state().unicode[byte]; }
 
 std::uint8_t unicode_to_cp437(char32_t code_point) {
   if (code_point < 0x80) {
     return static_cast<std::uint8_t>(code_point);
   }
-  const auto it =
-      std::lower_bound(reverse_table.begin(), reverse_table.end(), reverse_row{code_point, 0});
-  if (it != reverse_table.end() && it->first == code_point) {
-    return it->second;
+  const code_page_state& s = built_state();
+  const std::uint8_t byte = reverse_lookup(s, code_point);
+  if (byte != no_form_byte) {
+    return byte;
   }
-  return '?';
+  for (const auto& [alike, glyph] : look_alikes) {
+    if (alike == code_point) {
+      return reverse_lookup(s, glyph);
+    }
+  }
+  return no_form_byte;
 }
 
 std::string_view cp437_glyph(std::uint8_t byte, bool utf8) {
+  const code_page_state& s = built_state();
   if (utf8) {
-    const glyph_bytes& g = utf8_glyphs[byte];
+    const glyph_bytes& g = s.utf8[byte];
     return std::string_view(g.bytes.data(), g.length);
   }
-  return ascii_of.substr(byte, 1);
+  return std::string_view(&s.eight_bit[byte], 1);
 }
 
 void append_utf8(std::string& out, char32_t c) {
@@ -470,18 +359,45 @@ std::string utf8_to_cp437(std::string_view text) {
   return out;
 }
 
-std::string encode_for_stdout(std::string_view text, bool utf8) {
-  if (!utf8) {
-    return std::string(text);
+std::string decode_terminal_text(std::string_view text, bool utf8) {
+  if (utf8) {
+    return utf8_to_cp437(text);
   }
+  std::string out(text);
+  if (state().latin1) {
+    // A Latin-1 byte is its own code point; 0x80-0x9F, the 8-bit controls, have no form.
+    for (char& c : out) {
+      if (static_cast<std::uint8_t>(c) >= 0x80) {
+        c = static_cast<char>(unicode_to_cp437(static_cast<std::uint8_t>(c)));
+      }
+    }
+  }
+  return out;
+}
+
+std::uint16_t key_of_terminal_byte(std::uint8_t byte) {
+  if (byte < 0x80 || !state().latin1) {
+    return byte;
+  }
+  const std::uint8_t code = unicode_to_cp437(byte);
+  // No form, or the glyph of a control code (Latin-1's section sign is 0x15's in 437): no key
+  // types that control code.
+  const bool control = code < 0x20 || code == 0x7F;
+  return control ? no_form_key : code;
+}
+
+std::string encode_for_stdout(std::string_view text, bool utf8) {
   std::string out;
   out.reserve(text.size() * 2);
+  const bool eight_bit = !utf8 && state().latin1;
   for (const char c : text) {
     const auto b = static_cast<std::uint8_t>(c);
-    if (b < 0x80) {
+    if (b == no_form_byte) {
+      out += '?';
+    } else if (b < 0x80 || (!utf8 && !eight_bit)) {
       out += c;
     } else {
-      out += cp437_glyph(b, true);
+      out += cp437_glyph(b, utf8);
     }
   }
   return out;
@@ -490,17 +406,16 @@ std::string encode_for_stdout(std::string_view text, bool utf8) {
 std::string encode_for_terminal(std::string_view text, bool utf8) {
   std::string out;
   out.reserve(text.size() * 2);
+  const bool eight_bit = !utf8 && state().latin1;
   for (const char c : text) {
     const auto b = static_cast<std::uint8_t>(c);
     const bool acted_on = c == '\r' || c == '\n' || c == '\t' || c == '\b' || c == '\a';
     // Outside UTF-8, 0x80-0x9F are the 8-bit control codes (0x9B is CSI) to a terminal.
     const bool control = b < 0x20 || b == 0x7F || (!utf8 && b >= 0x80 && b <= 0x9F);
-    if (control && !acted_on) {
+    if ((control && !acted_on) || (b >= 0x80 && (utf8 || eight_bit))) {
       out += cp437_glyph(b, utf8);
-    } else if (b < 0x80 || !utf8) {
-      out += c;
     } else {
-      out += cp437_glyph(b, true);
+      out += c;
     }
   }
   return out;

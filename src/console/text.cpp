@@ -47,7 +47,13 @@ bool text_equal(std::string_view left, std::string_view right) {
   return compare_text(left, right) == text_order::equal;
 }
 
-bool is_blank(std::string_view t) { return compare_text(t, " ") != text_order::greater; }
+bool is_blank(std::string_view t) {
+  // A character the code page cannot hold (0x00, shown as '?') is a character, not a control.
+  if (!t.empty() && t[0] == no_form_character) {
+    return false;
+  }
+  return compare_text(t, " ") != text_order::greater;
+}
 
 int text_length(std::string_view t) { return static_cast<int>(t.size()); }
 
@@ -118,6 +124,9 @@ int text_to_code(std::string_view t) { return t.empty() ? 0 : byte_of(t.front())
 
 int find_text(std::string_view needle, std::string_view haystack) {
   if (needle.empty() || haystack.empty()) return 0;
+  // Characters the code page cannot hold all look alike there, but no two are known to be the
+  // same: a needle with one is found nowhere (a DEFAULT key of one answers nothing).
+  if (needle.find(no_form_character) != std::string_view::npos) return 0;
   const std::size_t at = haystack.find(needle);
   return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
 }

@@ -1,5 +1,6 @@
 // Texts and numbers: comparison, trimming, slicing, searching and the number conversions that
-// every other module uses. A text is a std::string of code page 437 bytes; no NUL inside.
+// every other module uses. A text is a std::string of code page 437 bytes; a NUL inside stands
+// for a character that the code page cannot hold (the platform's conversions put it there).
 // Nothing here touches the terminal, the clock or the environment.
 #pragma once
 
@@ -14,11 +15,15 @@ using text = std::string;
 
 enum class text_order { less, equal, greater };
 
+// A character with no form in the code page: shown as '?', typed by no key.
+constexpr char no_form_character = '\0';
+
 // Byte order, trailing blanks ignored on both sides; an empty left equals only an empty right.
 text_order compare_text(std::string_view left, std::string_view right);
 // compare_text(left, right) == equal.
 bool text_equal(std::string_view left, std::string_view right);
-// True when the text does not compare greater than a single blank.
+// True when the text does not compare greater than a single blank (a text that begins with
+// no_form_character is not blank).
 bool is_blank(std::string_view t);
 // Empty or made only of blanks.
 bool only_blanks(std::string_view t);
@@ -50,7 +55,8 @@ text repeat_text(std::string_view t, int n);
 text code_to_text(std::uint16_t code);
 // Code of the first character, 0 for the empty text.
 int text_to_code(std::string_view t);
-// 1-based position of the first needle in haystack; 0 when absent or either is empty.
+// 1-based position of the first needle in haystack; 0 when absent, when either is empty, or
+// when the needle holds no_form_character.
 int find_text(std::string_view needle, std::string_view haystack);
 // True when needle occurs in haystack; false when either is empty.
 bool contains_text(std::string_view haystack, std::string_view needle);

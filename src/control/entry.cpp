@@ -3,6 +3,7 @@
 #include "control/entry.hpp"
 
 #include "ask/ask_mode.hpp"
+#include "console/code_page.hpp"
 #include "console/console.hpp"
 #include "console/services.hpp"
 #include "control/banner.hpp"
@@ -17,10 +18,21 @@ namespace kz {
 namespace {
 
 constexpr std::size_t command_word_capacity = 20;
+constexpr std::size_t kzcp_capacity = 20;
 
 void check_system_version() {
   if (text_to_long(dos_version_text()) < 2) {
     runtime_error(311);
+  }
+}
+
+// The platform has read KZCP already (a code page it does not know leaves it on its default);
+// here an unknown value stops the run before anything is shown in the wrong letters.
+void check_code_page_setting() {
+  const text setting = environment_value("KZCP");
+  if (!code_page_setting_valid(setting)) {
+    fatal_error("KZCP environment variable " + fixed(setting, kzcp_capacity) +
+                " is not a code page: " + known_code_pages_text());
   }
 }
 
@@ -40,6 +52,7 @@ void reset_program(platform& m) {
 void program_entry(std::string_view tail) {
   check_system_version();
   flush_keys();
+  check_code_page_setting();
   if (text_length(trim_leading(tail)) < 3) {
     show_usage();
     exit_process(0);

@@ -4,8 +4,10 @@ batch files that branch on IF ERRORLEVEL."""
 
 import os
 import re
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 import wine_harness
@@ -237,6 +239,69 @@ class Batch(WineTest):
         term.literal("y")
         term.wait_text("answer: yes")
         self.assertNotIn("answer: no", term.text())
+
+
+def russian_locale(where):
+    """Environment for a Wine whose OEM code page is 866: a Russian locale, made under where by
+    localedef when the system has none (Wine's console writes in the locale's characters)."""
+    if not shutil.which("localedef") or not os.path.exists("/usr/share/i18n/locales/ru_RU"):
+        return None
+    subprocess.run(["localedef", "-i", "ru_RU", "-f", "UTF-8",
+                    os.path.join(where, "ru_RU.UTF-8")], capture_output=True)
+    if not os.path.isdir(os.path.join(where, "ru_RU.UTF-8")):
+        return None
+    # LOCPATH first, so that the shell that sets LC_ALL finds the locale too.
+    return {"LOCPATH": where, "LANG": "ru_RU.UTF-8", "LC_ALL": "ru_RU.UTF-8"}
+
+
+class CodePages(WineTest):
+    QUESTION = ['%KZ% ASK "Удалить? (Д/Н) " ДН', "echo rc=%ERRORLEVEL%"]
+
+    def russian(self):
+        where = tempfile.mkdtemp(prefix="kz_locale_")
+        self.addCleanup(shutil.rmtree, where, True)
+        env = russian_locale(where)
+        if env is None:
+            self.skipTest("no ru_RU.UTF-8 locale can be made here (localedef and Debian's "
+                          "locales package are needed)")
+        return env
+
+    def test_kzcp_866_from_the_command_line(self):
+        term = self.direct(["ASK", "Удалить? (Д/Н) ", "ДН"], env={"KZCP": "866"})
+        term.wait_text("Удалить? (Д/Н)", START)
+        term.literal("д")  # a to z only are folded: the lower-case letter is refused
+        term.literal("Н")
+        self.assertEqual(term.exit_status(), 2)
+
+    def test_a_batch_file_in_866_on_a_russian_system(self):
+        russian = self.russian()
+        for name, env, answer, level in [("the OEM code page", {}, "Н", 2),
+                                         ("KZCP=866 as well", {"KZCP": "866"}, "Д", 1)]:
+            with self.subTest(name):
+                term = self.batch(self.QUESTION, env={**russian, **env}, encoding="cp866")
+                term.wait_text("Удалить? (Д/Н)", START)
+                term.literal(answer)
+                term.wait_text(f"rc={level}")
+
+    def test_a_menu_in_866_on_a_russian_system(self):
+        term = self.batch(['%KZ% MENU "T:Меню" Привет Пока', "echo rc=%ERRORLEVEL%"],
+                          env=self.russian(), encoding="cp866")
+        term.wait_text("B. Пока", START)
+        rows = term.rows()
+        self.assertTrue(any("║   A. Привет   ║" in r for r in rows))
+        self.assertTrue(any("Меню" in r for r in rows))
+        term.keys("Down", "Enter")
+        term.wait_text("rc=2")
+
+    def test_code_page_437_on_a_russian_system_refuses_what_it_cannot_hold(self):
+        term = self.batch(self.QUESTION, env={**self.russian(), "KZCP": "437"},
+                          encoding="cp866")
+        term.wait_text("???????? (?/?)", START)
+        # Н was once taken for '?', the first key, and answered 1.
+        term.literal("Н")
+        term.literal("?")
+        term.keys("Escape")
+        term.wait_text("rc=0")
 
 
 if __name__ == "__main__":

@@ -48,14 +48,14 @@ def tearDownModule():
 
 
 class WineTest(harness.TerminalTest):
-    def batch(self, lines, env=None, width=80, height=25):
-        """Runs the batch file made of the lines in a new terminal; %KZ% in a line is the
-        program. The terminal's exit status is cmd.exe's."""
+    def batch(self, lines, env=None, width=80, height=25, encoding="utf-8"):
+        """Runs the batch file made of the lines, saved in the encoding, in a new terminal;
+        %KZ% in a line is the program. The terminal's exit status is cmd.exe's."""
         term = harness.Terminal(width, height)
         self.addCleanup(term.close)
         shutil.copy(harness.BINARY, os.path.join(term.dir, "kzchoose.exe"))
         path = os.path.join(term.dir, "run.bat")
-        with open(path, "w", newline="\r\n") as f:
+        with open(path, "w", newline="\r\n", encoding=encoding) as f:
             f.write("@echo off\n")
             for line in lines:
                 f.write(line.replace("%KZ%", "kzchoose.exe") + "\n")

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/cp437.hpp"
 #include "console/keys.hpp"
 #include "platform/posix/terminfo.hpp"
 
@@ -168,8 +169,9 @@ TEST(KeyDecoder, Utf8Characters) {
       {
           {"e acute", "\xc3\xa9", 0x82},
           {"box corner", "\xe2\x95\x94", 0xC9},
-          {"no code page form", "\xe2\x82\xac", '?'},
-          {"four-byte character", "\xf0\x9f\x98\x80", '?'},
+          // A character the code page cannot hold is a key that answers nothing.
+          {"no code page form", "\xe2\x82\xac", kz::no_form_key},
+          {"four-byte character", "\xf0\x9f\x98\x80", kz::no_form_key},
           {"alt e is still alt",
            "\x1b"
            "e",

@@ -475,7 +475,8 @@ TEST_F(PresenterFrames, NoControlByteEverLeavesACell) {
     EXPECT_EQ(t.glyphs, 256);
     EXPECT_EQ(t.at(0, 27).ch, utf8 ? U'←' : U'<');
     EXPECT_EQ(t.at(0, 13).ch, utf8 ? U'♪' : U'*');
-    EXPECT_EQ(t.at(0, 0).ch, U' ');
+    // 0x00 holds a character the code page cannot: it shows as '?'.
+    EXPECT_EQ(t.at(0, 0).ch, U'?');
     if (!utf8) {
       for (const auto& c : t.grid) {
         EXPECT_LT(c.ch, 0x80u);

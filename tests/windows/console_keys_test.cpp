@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "console/cp437.hpp"
 #include "console/keys.hpp"
 
 namespace {
@@ -63,7 +64,8 @@ TEST(ConsoleKeys, EventsToKeyCodes) {
       {"Alt with a key of no PC code", {true, 0xBC, 0x33, L',', left_alt}, ','},
       {"a code page 437 letter", {true, 0, 0, 0x00E9, 0}, 0x82},
       {"a box-drawing character", {true, 0, 0, 0x2591, 0}, 0xB0},
-      {"no code page 437 form", {true, 0, 0, 0x20AC, 0}, '?'},
+      // A character the code page cannot hold is a key that answers nothing.
+      {"no code page 437 form", {true, 0, 0, 0x20AC, 0}, kz::no_form_key},
       {"a glyph of a control code is no key", {true, 0, 0, 0x263A, 0}, std::nullopt},
       {"the glyph of Esc is no key", {true, 0, 0, 0x2190, 0}, std::nullopt},
       {"the glyph of Enter is no key", {true, 0, 0, 0x266A, 0}, std::nullopt},
@@ -82,7 +84,7 @@ TEST(ConsoleKeys, SurrogatePairIsOneCharacter) {
   kz::console_key_reader reader;
   EXPECT_EQ(kz::console_key_code(reader, {true, 0, 0, 0xD83D, 0}), std::nullopt);
   EXPECT_EQ(kz::console_key_code(reader, {true, 0, 0, 0xDE00, 0}),
-            std::optional<std::uint16_t>('?'));
+            std::optional<std::uint16_t>(kz::no_form_key));
   // A low half with no high half before it is nothing.
   EXPECT_EQ(kz::console_key_code(reader, {true, 0, 0, 0xDE00, 0}), std::nullopt);
   EXPECT_EQ(kz::console_key_code(reader, {true, 0x41, 0x1E, L'a', 0}),

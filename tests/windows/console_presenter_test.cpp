@@ -211,7 +211,8 @@ TEST(ConsolePresenter, GlyphsAndAttributes) {
   screen s;
   s.put(0, 0, std::string("\x01\x1b\x00\xb0\xc9", 5), 0xF4);
   console.apply(p, s.frame);
-  EXPECT_EQ(console.text(0, 0, 5), L"\u263a\u2190 \u2591\u2554");
+  // 0x00 holds a character the code page cannot: '?'.
+  EXPECT_EQ(console.text(0, 0, 5), L"\u263a\u2190?\u2591\u2554");
   // The blink bit is not shown: the console would take it as a bright background.
   EXPECT_EQ(console.at(0, 0).attr, 0x74);
 }

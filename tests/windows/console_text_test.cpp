@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "console/cp437.hpp"
 #include "console/services.hpp"
 
 namespace {
@@ -29,11 +30,16 @@ TEST(WindowsCommandLine, TailIsWhatFollowsTheProgramsName) {
       {"quote never closed", L"\"kzchoose.exe ASK", ""},
       {"empty command line", L"", ""},
       {"code page 437 letters", L"kz MENU Caf\u00e9 \u2591", " MENU Caf\x82 \xb0"},
-      {"no code page 437 form", L"kz MENU \u20ac \U0001F600", " MENU ? ?"},
+      {"no code page 437 form", L"kz MENU \u20ac \U0001F600", std::string(" MENU \0 \0", 9)},
   };
   for (const tail_case& c : cases) {
     EXPECT_EQ(kz::command_tail_of_command_line(c.command_line), c.tail) << c.name;
   }
+  // Under code page 866 the Cyrillic letters have their bytes.
+  ASSERT_TRUE(kz::select_code_page(866));
+  EXPECT_EQ(kz::command_tail_of_command_line(L"kz ASK \u0414\u041d"), " ASK \x84\x8d");
+  EXPECT_EQ(kz::console_text_of("\x84\x8d\xc9"), L"\u0414\u041d\u2554");
+  kz::select_code_page(437);
 }
 
 TEST(WindowsCommandLine, TailIsNotCutAt127Characters) {
@@ -97,7 +103,7 @@ TEST(WindowsVersion, ReleaseGivesTheDosStyleVersion) {
 
 TEST(WindowsConsoleText, OnlyTheConsoleDevicesControlsStayControls) {
   const std::string bytes("a\x1b[2J\r\n\t\b\a\x01\x7f\x00\xb0\x9b", 15);
-  EXPECT_EQ(kz::console_text_of(bytes), L"a\u2190[2J\r\n\t\b\a\u263a\u2302 \u2591\u00a2");
+  EXPECT_EQ(kz::console_text_of(bytes), L"a\u2190[2J\r\n\t\b\a\u263a\u2302?\u2591\u00a2");
 }
 
 // The plain presentation's lines: nothing acts, not even a carriage return or a line feed.

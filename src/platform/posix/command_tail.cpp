@@ -35,7 +35,7 @@ std::string command_tail_from_args(std::span<const char* const> args, bool utf8)
       tail += '"';
     }
   }
-  return utf8 ? utf8_to_cp437(tail) : tail;
+  return decode_terminal_text(tail, utf8);
 }
 
 }  // namespace kz

@@ -374,12 +374,19 @@ key_decode decode_plain(std::string_view bytes, const key_decoder_options& optio
   if (b == 0x00) {
     return make_key(ctrl_at, 1);
   }
-  if (b < 0x80 || !options.utf8) {
+  if (b < 0x80) {
     return make_key(b, 1);
+  }
+  if (!options.utf8) {
+    return make_key(key_of_terminal_byte(b), 1);
   }
   const utf8_sequence s = decode_utf8_sequence(bytes);
   if (s.status == utf8_status::complete) {
     const std::uint8_t code = unicode_to_cp437(s.code_point);
+    // A character the code page cannot hold is a key that answers nothing, never '?'.
+    if (code == no_form_byte) {
+      return make_key(no_form_key, s.length);
+    }
     // A glyph of a control code ("←" is ESC's, "♪" CR's) is a character, not that control key;
     // the PC keyboard has no key that types it.
     if (code < 0x20 || code == 0x7F) {

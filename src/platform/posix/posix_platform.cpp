@@ -1291,7 +1291,7 @@ const std::vector<std::string>& posix_platform::environment() {
   if (!environment_read_) {
     environment_read_ = true;
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-      environment_.push_back(utf8_ ? utf8_to_cp437(*entry) : std::string(*entry));
+      environment_.push_back(decode_terminal_text(*entry, utf8_));
     }
   }
   return environment_;
@@ -1311,7 +1311,7 @@ std::string posix_platform::working_directory() {
   for (;;) {
     if (getcwd(path.data(), path.size()) != nullptr) {
       path.resize(std::char_traits<char>::length(path.c_str()));
-      return utf8_ ? utf8_to_cp437(path) : path;
+      return decode_terminal_text(path, utf8_);
     }
     if (errno != ERANGE || path.size() > (1u << 20)) {
       return std::string();

@@ -96,6 +96,10 @@ std::optional<std::uint16_t> character_key_code(console_key_reader& reader, wcha
     return static_cast<std::uint16_t>(code_point);
   }
   const std::uint8_t byte = unicode_to_cp437(code_point);
+  // A character the code page cannot hold is a key that answers nothing, never '?'.
+  if (byte == no_form_byte) {
+    return no_form_key;
+  }
   // A typed or pasted glyph never acts as a control key.
   if (byte < 0x20 || byte == 0x7F) {
     return std::nullopt;

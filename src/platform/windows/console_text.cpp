@@ -21,11 +21,11 @@ std::string wide_to_cp437(std::wstring_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const wchar_t c = text[i];
     if (is_high_surrogate(c) || is_low_surrogate(c)) {
-      // Outside the basic plane nothing has a code page 437 form; the pair is one character.
+      // Outside the basic plane nothing has a code page form; the pair is one character.
       if (is_high_surrogate(c) && i + 1 < text.size() && is_low_surrogate(text[i + 1])) {
         ++i;
       }
-      out += '?';
+      out += static_cast<char>(no_form_byte);
       continue;
     }
     out += static_cast<char>(unicode_to_cp437(static_cast<char32_t>(c)));

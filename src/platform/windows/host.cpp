@@ -1,21 +1,49 @@
-// The Windows build's machine and command tail: one windows_platform for the process, and the
-// tail as the shell passed it, from the raw command line.
+// The Windows build's machine and command tail: one windows_platform for the process, the
+// console's code page from KZCP or else the system's OEM code page (the one its batch files and
+// console use) when it is known, and the tail as the shell passed it, from the raw command line.
 #include <windows.h>
 
 #include <string>
 
+#include "console/code_page.hpp"
 #include "console/platform.hpp"
 #include "platform/windows/console_text.hpp"
 #include "platform/windows/windows_platform.hpp"
 
 namespace kz {
 
+namespace {
+
+// KZCP's value when it is short ASCII, as a code page number is; empty otherwise.
+std::string code_page_setting() {
+  wchar_t value[16] = {};
+  const DWORD length = GetEnvironmentVariableW(L"KZCP", value, 16);
+  std::string out;
+  if (length == 0 || length >= 16) {
+    return length >= 16 ? std::string("?") : out;
+  }
+  for (DWORD i = 0; i < length; ++i) {
+    out += value[i] < 0x80 ? static_cast<char>(value[i]) : '?';
+  }
+  return out;
+}
+
+bool choose_characters() {
+  const std::string setting = code_page_setting();
+  choose_code_page(setting.empty() ? nullptr : setting.c_str(), static_cast<int>(GetOEMCP()));
+  return true;
+}
+
+}  // namespace
+
 platform& host_platform() {
+  [[maybe_unused]] static const bool chosen = choose_characters();
   static windows_platform machine;
   return machine;
 }
 
 std::string host_command_tail(int, char**) {
+  host_platform();
   return command_tail_of_command_line(GetCommandLineW());
 }
 

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 
+#include "console/cp437.hpp"
 #include "console/keys.hpp"
 #include "platform/windows/console_text.hpp"
 
@@ -380,7 +381,11 @@ void windows_platform::write_handle(HANDLE handle, bool console, std::string_vie
     write_console_text(handle, console_text_of(bytes));
     return;
   }
-  // Into a file or a pipe the bytes go as the program wrote them.
+  // Into a file or a pipe the bytes go as the program wrote them, a character the code page
+  // cannot hold as '?'.
+  std::string file_bytes(bytes);
+  std::replace(file_bytes.begin(), file_bytes.end(), static_cast<char>(no_form_byte), '?');
+  bytes = file_bytes;
   while (!bytes.empty()) {
     DWORD written = 0;
     const auto count = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
