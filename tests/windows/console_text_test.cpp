@@ -106,11 +106,12 @@ TEST(WindowsConsoleText, OnlyTheConsoleDevicesControlsStayControls) {
   EXPECT_EQ(kz::console_text_of(bytes), L"a\u2190[2J\r\n\t\b\a\u263a\u2302?\u2591\u00a2");
 }
 
-// The plain presentation's lines: nothing acts, not even a carriage return or a line feed.
+// The plain presentation's lines: nothing acts, not even a carriage return or a line feed; a
+// character the code page cannot hold shows as '?' there too.
 TEST(WindowsConsoleText, GlyphsOnlyForThePlainLines) {
   const std::string bytes("a\x1b[2J\r\n\t\b\a\x01\x7f\x00\xb0\x9b", 15);
   EXPECT_EQ(kz::console_glyphs_of(bytes),
-            L"a\u2190[2J\u266a\u25d9\u25cb\u25d8\u2022\u263a\u2302 \u2591\u00a2");
+            L"a\u2190[2J\u266a\u25d9\u25cb\u25d8\u2022\u263a\u2302?\u2591\u00a2");
 }
 
 }  // namespace
