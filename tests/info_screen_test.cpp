@@ -165,10 +165,10 @@ TEST_F(InfoScreen, PutsTheDisplayBackAfterAnyKey) {
     fake.set_env("KZCLR", "MONO");
     kz::draw_menu_frame(true, "Main Menu", kz::rect{6, 25, 12, 54}, false, true);
     // A bar in the exchanged colours, as the pick list draws it.
-    std::swap(kz::console().current_attribute, kz::console().alternate_attribute);
+    kz::exchange_attributes();
     kz::set_position(9, 27);
     kz::show_text("  A. Editor                 ");
-    std::swap(kz::console().current_attribute, kz::console().alternate_attribute);
+    kz::exchange_attributes();
     const kz::cell_grid before = kz::console().cells;
 
     fake.key(key);

@@ -69,10 +69,10 @@ class ScreenSaver : public ::testing::Test {
   }
   // What the pick list does after a key: the output position moves.
   void redraw_bar() {
-    std::swap(kz::console().current_attribute, kz::console().alternate_attribute);
+    kz::exchange_attributes();
     kz::set_position(9, 26);
     kz::show_text(bar);
-    std::swap(kz::console().current_attribute, kz::console().alternate_attribute);
+    kz::exchange_attributes();
   }
   // The tick is about to start the display: 599 still ticks counted, the position unmoved.
   void one_tick_before_display() {

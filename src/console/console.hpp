@@ -42,7 +42,8 @@ struct console_state {
   std::vector<std::function<void()>> exit_actions;
 };
 
-// The module's state, for the other console files and for tests.
+// The module's state, for the other console files and for tests; the modules above the console
+// change it only through the operations below.
 console_state& console();
 // Start state on the given machine: the output position is the terminal's cursor.
 void console_reset(platform& machine);
@@ -51,6 +52,16 @@ void console_reset(platform& machine);
 void know_output_position();
 // The machine the console runs on.
 platform& machine();
+
+// The two attribute bytes that all output, clearing, boxes and scrolling use.
+struct attribute_pair {
+  std::uint8_t current = 0x07;
+  std::uint8_t alternate = 0x70;
+};
+attribute_pair attributes();
+void set_attributes(attribute_pair pair);
+// Exchanges current_attribute and alternate_attribute, as a bar is drawn.
+void exchange_attributes();
 
 void set_position(int row, int column);
 int current_row();

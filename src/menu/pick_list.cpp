@@ -5,7 +5,6 @@
 #include "menu/pick_list.hpp"
 
 #include <algorithm>
-#include <utility>
 
 #include "console/cells.hpp"
 #include "console/console.hpp"
@@ -49,10 +48,9 @@ void write_row(const string_list& list, const window& w, int offset, int n) {
 }
 
 void write_bar(const string_list& list, const window& w, int offset, int n) {
-  auto& screen = console();
-  std::swap(screen.current_attribute, screen.alternate_attribute);
+  exchange_attributes();
   write_row(list, w, offset, n);
-  std::swap(screen.current_attribute, screen.alternate_attribute);
+  exchange_attributes();
 }
 
 void redraw_window(const string_list& list, const window& w, int top_index, int span, int count) {

@@ -76,8 +76,7 @@ bool setup_screen_saver(std::string_view saver_text) {
 void screen_saver_tick() {
   const text now = time_of_day_text();
   // The main flow's colours, put back once the tick has drawn its own in "normal".
-  const std::uint8_t saved_current = console().current_attribute;
-  const std::uint8_t saved_alternate = console().alternate_attribute;
+  const attribute_pair saved = attributes();
 
   // An hour lower than the last tick's: the day has turned, so the date line is out of date.
   // It is redrawn in the frame's own colours, which differ from the menu's in monochrome.
@@ -99,8 +98,7 @@ void screen_saver_tick() {
   // The clock leaves the output position after itself: a still screen keeps it there.
   set_color("normal");
   write_at(menu_clock.row, menu_clock.column, frame_clock_text(now));
-  console().current_attribute = saved_current;
-  console().alternate_attribute = saved_alternate;
+  set_attributes(saved);
 
   if (state.idle_ticks >= idle_limit) {
     state.idle_ticks = 0;
