@@ -35,7 +35,7 @@ void read_ask_arguments() {
   options().answer_keys = fixed(to_upper(next_word()), prompt_capacity);
   for (int i = 0; i < option_words; ++i) {
     const text word = fixed(to_upper(next_word()), option_capacity);
-    if (word.find_first_not_of(' ') != text::npos) {
+    if (!only_blanks(word)) {
       parse_option(word, "ask");
     }
   }

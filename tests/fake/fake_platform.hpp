@@ -41,7 +41,8 @@ class fake_platform : public kz::platform {
   // stdout_is_terminal is true.
   kz::screen_position cursor{24, 0};
   bool stdout_is_terminal = true;
-  // When the keys run out, a wait without limit gives Esc (like piped input at its end).
+  // When the keys run out, a wait without limit fails the test (the program waited for a key
+  // the test never gives); false gives Esc instead, like piped input at its end.
   bool fail_when_out_of_keys = true;
   std::uint64_t free = 12'345'678;
   std::string cwd = "/home/user";
