@@ -30,6 +30,8 @@
 #include <limits>
 
 #include "console/cp437.hpp"
+#include "console/keys.hpp"
+#include "platform/posix/clock.hpp"
 #include "platform/posix/foreground.hpp"
 #include "platform/posix/key_decoder.hpp"
 #include "platform/posix/tty_cursor.hpp"
@@ -40,17 +42,11 @@ namespace kz {
 
 namespace {
 
-// A lone ESC is the Esc key when no further byte follows within this time.
-constexpr std::int64_t escape_delay_ns = 30 * ns_per_ms;
-// Once a sequence has begun (ESC [, ESC O, a string), its rest may come this late and still
-// belong to it: a sequence split by a slow link is not cut into Esc and letters.
-constexpr std::int64_t sequence_delay_ns = 200 * ns_per_ms;
 // How long the terminal has to answer a cursor-position query.
 constexpr std::int64_t cursor_report_limit_ns = 100 * ns_per_ms;
 // How often a cursor-position query is asked again when the window changes size before its
 // report is in (the report may give the place before the change).
 constexpr int cursor_query_attempts = 3;
-constexpr std::uint16_t esc_key = 27;
 // Standard output's cursor followed from where its text began, with no place in the window
 // known: its rows are counted from here, far above any screen row, so that a place of its text
 // and a place on the screen are never taken for each other.
@@ -311,70 +307,6 @@ void drain_signal_pipe() {
       return;
     }
   }
-}
-
-// Nanoseconds of a clock reading. A clock faked past the year 2262 or before 1677 holds more
-// nanoseconds than 64 bits do: such a reading stands at the nearest end of the range, which
-// every wait takes as far away; every other reading is exact.
-std::int64_t ns_of(const struct timespec& ts) {
-  constexpr std::int64_t top = std::numeric_limits<std::int64_t>::max();
-  constexpr std::int64_t bottom = std::numeric_limits<std::int64_t>::min();
-  std::int64_t ns = 0;
-  if (__builtin_mul_overflow(std::int64_t{ts.tv_sec}, ns_per_second, &ns)) {
-    return ts.tv_sec < 0 ? bottom : top;
-  }
-  if (__builtin_add_overflow(ns, std::int64_t{ts.tv_nsec}, &ns)) {
-    return ts.tv_nsec < 0 ? bottom : top;
-  }
-  return ns;
-}
-
-// a - b, held at the ends of the range instead of overflowing.
-std::int64_t difference(std::int64_t a, std::int64_t b) {
-  std::int64_t d = 0;
-  if (__builtin_sub_overflow(a, b, &d)) {
-    return b < 0 ? std::numeric_limits<std::int64_t>::max()
-                 : std::numeric_limits<std::int64_t>::min();
-  }
-  return d;
-}
-
-// The monotonic clock. A library preloaded to fake the time (a test setting the date) may fake
-// this clock too, even stop it, and the waits and ticks must still run in real time: when the C
-// library's clock is far from the kernel's at the first reading, the kernel is asked each time.
-// Otherwise the C library's clock is used, which needs no system call.
-std::int64_t monotonic_clock_ns() {
-  struct timespec ts {};
-#if defined(__linux__) && defined(SYS_clock_gettime)
-  static const bool library_clock_faked = [] {
-    struct timespec library {};
-    struct timespec kernel {};
-    clock_gettime(CLOCK_MONOTONIC, &library);
-    if (syscall(SYS_clock_gettime, CLOCK_MONOTONIC, &kernel) != 0) {
-      return false;
-    }
-    const std::int64_t apart = difference(ns_of(library), ns_of(kernel));
-    return apart > ns_per_second || apart < -ns_per_second;
-  }();
-  if (library_clock_faked && syscall(SYS_clock_gettime, CLOCK_MONOTONIC, &ts) == 0) {
-    return ns_of(ts);
-  }
-#endif
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ns_of(ts);
-}
-
-// Milliseconds for poll until the deadline, rounded up so that a wait never wakes early and
-// loops; -1 for no deadline.
-int poll_timeout(std::optional<std::int64_t> until_ns, std::int64_t now_ns) {
-  if (!until_ns) {
-    return -1;
-  }
-  if (*until_ns <= now_ns) {
-    return 0;
-  }
-  const std::int64_t ms = (*until_ns - now_ns + ns_per_ms - 1) / ns_per_ms;
-  return static_cast<int>(std::min<std::int64_t>(ms, INT_MAX));
 }
 
 // Which recorded signals a wait must not sleep through: every one in a key wait, only the
@@ -866,26 +798,12 @@ std::optional<screen_position> posix_platform::read_cursor_report() {
   write_tty(presenter_settle_cursor(presenter_));
   write_tty(query_cursor_position);
   flush_tty();
-  ++reports_expected_;
+  ++key_buffer_.reports_expected;
   const std::int64_t limit = monotonic_ns() + cursor_report_limit_ns;
   for (;;) {
     // Keys typed meanwhile stay in the buffer for read_key; only the report is taken out.
-    std::size_t at = 0;
-    key_sequence inside = key_sequence_;
-    while (at < key_bytes_.size()) {
-      const key_decode d =
-          decode_key(std::string_view(key_bytes_).substr(at),
-                     key_decoder_options{false, utf8_, true, inside, terminfo_.keys});
-      if (d.answer == key_answer::need_more) {
-        break;
-      }
-      if (d.answer == key_answer::cursor_report) {
-        key_bytes_.erase(at, d.length);
-        --reports_expected_;
-        return screen_position{d.report_row - 1, d.report_column - 1};
-      }
-      inside = d.answer == key_answer::drop ? d.continues : key_sequence::none;
-      at += d.length;
+    if (const auto report = key_buffer_take_report(key_buffer_, key_context())) {
+      return report;
     }
     if (monotonic_ns() >= limit) {
       // A terminal that does not answer is not asked again; a late reply is still expected
@@ -1106,33 +1024,19 @@ void posix_platform::text_moved_cursor() {
 }
 
 std::optional<std::uint16_t> posix_platform::take_buffered_key(bool flush) {
-  while (!key_bytes_.empty()) {
-    key_decoder_options options{flush || key_input_ended_, utf8_, reports_expected_ > 0,
-                                key_sequence_, terminfo_.keys};
-    key_decode d = decode_key(key_bytes_, options);
-    if (d.answer == key_answer::need_more) {
-      key_wait_ns_ = d.in_sequence ? sequence_delay_ns : escape_delay_ns;
-      if (monotonic_ns() - last_key_byte_ns_ < key_wait_ns_) {
-        return std::nullopt;
-      }
-      options.delay_passed = true;
-      d = decode_key(key_bytes_, options);
-    }
-    key_sequence_ = d.answer == key_answer::drop ? d.continues : key_sequence::none;
-    key_bytes_.erase(0, d.length);
-    if (d.answer == key_answer::key) {
-      // Lines piped in end in a line feed where a terminal's Enter sends a carriage return.
-      if (tty_fd_ < 0 && d.key_code == '\n') {
-        return std::uint16_t{13};
-      }
-      return d.key_code;
-    }
-    if (d.answer == key_answer::cursor_report) {
-      // A reply that came too late for its query.
-      --reports_expected_;
-    }
+  const key_take taken = key_buffer_take(key_buffer_, key_context(), flush || key_input_ended_,
+                                         [this] { return monotonic_ns(); });
+  if (taken.answer == key_take_answer::wait) {
+    key_wait_until_ns_ = taken.wait_until_ns;
+  }
+  if (taken.answer == key_take_answer::key) {
+    return taken.key_code;
   }
   return std::nullopt;
+}
+
+key_buffer_context posix_platform::key_context() const {
+  return key_buffer_context{utf8_, tty_fd_ < 0, terminfo_.keys};
 }
 
 bool posix_platform::wait_for_input(std::optional<std::int64_t> until_ns) {
@@ -1142,7 +1046,7 @@ bool posix_platform::wait_for_input(std::optional<std::int64_t> until_ns) {
   };
   // At the end of the input its descriptor is no longer watched: it would be ready forever.
   const nfds_t count = key_input_ended_ ? 0 : 1;
-  const int ready = poll_with_signals(&keys, count, poll_timeout(until_ns, monotonic_ns()));
+  const int ready = poll_with_signals(&keys, count, clock_poll_timeout(until_ns, monotonic_ns()));
   const bool interrupted = ready < 0 && errno == EINTR;
   // A signal that broke off the wait, or was recorded before it: its flag says which.
   handle_signals();
@@ -1164,13 +1068,8 @@ bool posix_platform::wait_for_input(std::optional<std::int64_t> until_ns) {
   std::array<char, 256> bytes{};
   const ssize_t n = read(key_fd_, bytes.data(), bytes.size());
   if (n > 0) {
-    const std::int64_t now = monotonic_ns();
-    if (now - last_key_byte_ns_ >= sequence_delay_ns) {
-      // A sequence left unfinished that long is over; these bytes start afresh.
-      key_sequence_ = key_sequence::none;
-    }
-    key_bytes_.append(bytes.data(), static_cast<std::size_t>(n));
-    last_key_byte_ns_ = now;
+    key_buffer_receive(key_buffer_, std::string_view(bytes.data(), static_cast<std::size_t>(n)),
+                       monotonic_ns());
   } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
     // End of a pipe, or a terminal that went away (EOF, EIO, a hang-up; EIO too for a group
     // that the shell left in the background for good).
@@ -1188,14 +1087,13 @@ std::optional<std::uint16_t> posix_platform::read_key(std::optional<std::int64_t
     }
     // Piped keys that ran out end only a wait without limit; a terminal that went away ends
     // every wait, timed or not, as Esc does, so nothing waits on a dead terminal for ever.
-    if (key_input_ended_ && key_bytes_.empty() && (!deadline_ns || tty_fd_ >= 0)) {
-      return esc_key;
+    if (key_input_ended_ && key_buffer_.bytes.empty() && (!deadline_ns || tty_fd_ >= 0)) {
+      return keys::esc;
     }
     std::optional<std::int64_t> until = deadline_ns;
-    if (!key_bytes_.empty()) {
+    if (!key_buffer_.bytes.empty()) {
       // A cut sequence waits for its rest only as long as its delay.
-      const std::int64_t delay_end = last_key_byte_ns_ + key_wait_ns_;
-      until = until ? std::min(*until, delay_end) : delay_end;
+      until = until ? std::min(*until, key_wait_until_ns_) : key_wait_until_ns_;
     }
     const bool happened = wait_for_input(until);
     if (!happened && deadline_ns && monotonic_ns() >= *deadline_ns) {
@@ -1208,6 +1106,7 @@ std::optional<std::uint16_t> posix_platform::discard_typeahead() {
   if (tty_fd_ < 0) {
     return std::nullopt;
   }
+  std::string typed;
   for (;;) {
     struct pollfd p {
       tty_fd_, POLLIN, 0
@@ -1220,37 +1119,14 @@ std::optional<std::uint16_t> posix_platform::discard_typeahead() {
     if (n <= 0) {
       break;
     }
-    key_bytes_.append(bytes.data(), static_cast<std::size_t>(n));
+    typed.append(bytes.data(), static_cast<std::size_t>(n));
   }
-  std::optional<std::uint16_t> last;
-  // Everything typed ahead is complete by now: a trailing ESC is the Esc key.
-  while (auto code = take_buffered_key(true)) {
-    last = code;
-  }
-  key_bytes_.clear();
-  return last;
+  return key_buffer_discard(key_buffer_, key_context(), typed);
 }
 
-std::int64_t posix_platform::monotonic_ns() { return monotonic_clock_ns(); }
+std::int64_t posix_platform::monotonic_ns() { return clock_monotonic_ns(); }
 
-local_time posix_platform::local_now() {
-  struct timespec ts {};
-  clock_gettime(CLOCK_REALTIME, &ts);
-  const time_t seconds = ts.tv_sec;
-  struct tm broken {};
-  local_time now;
-  if (localtime_r(&seconds, &broken) != nullptr) {
-    now.year = broken.tm_year + 1900;
-    now.month = broken.tm_mon + 1;
-    now.day = broken.tm_mday;
-    now.hour = broken.tm_hour;
-    now.minute = broken.tm_min;
-    // A leap second (60) is shown as the last second of its minute.
-    now.second = std::min(broken.tm_sec, 59);
-  }
-  now.nanosecond = ts.tv_nsec;
-  return now;
-}
+local_time posix_platform::local_now() { return clock_local_now(); }
 
 void posix_platform::sleep_until(std::int64_t deadline_ns) {
   for (;;) {
@@ -1260,7 +1136,7 @@ void posix_platform::sleep_until(std::int64_t deadline_ns) {
       return;
     }
     flush_tty();
-    poll_with_signals(nullptr, 0, poll_timeout(deadline_ns, now));
+    poll_with_signals(nullptr, 0, clock_poll_timeout(deadline_ns, now));
     notice_terminal_taken();
   }
 }

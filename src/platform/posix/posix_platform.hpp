@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/platform.hpp"
+#include "platform/posix/key_buffer.hpp"
 #include "platform/posix/key_decoder.hpp"
 #include "platform/posix/presenter.hpp"
 #include "platform/posix/terminfo.hpp"
@@ -75,6 +76,7 @@ class posix_platform final : public platform {
   // Takes the next key out of the byte buffer; cursor reports and non-keys are removed. A cut
   // sequence waits for its delay, unless flush says that nothing more will come.
   std::optional<std::uint16_t> take_buffered_key(bool flush);
+  key_buffer_context key_context() const;
   // Blocks until key bytes, a signal or the deadline; false when nothing came.
   bool wait_for_input(std::optional<std::int64_t> until_ns);
   // Asks the terminal where its cursor is, in screen coordinates; nullopt without an answer in
@@ -125,13 +127,9 @@ class posix_platform final : public platform {
   bool terminal_lost_ = false;
   int key_fd_ = 0;
   bool key_input_ended_ = false;
-  std::string key_bytes_;
-  std::int64_t last_key_byte_ns_ = 0;
-  // How long the cut sequence at the buffer's start waits for its rest.
-  std::int64_t key_wait_ns_ = 0;
-  // What the next key bytes continue, after a sequence too long to keep was dropped in part.
-  key_sequence key_sequence_ = key_sequence::none;
-  int reports_expected_ = 0;
+  key_buffer key_buffer_;
+  // Until when the cut sequence at the buffer's start waits for its rest.
+  std::int64_t key_wait_until_ns_ = 0;
   bool reports_unanswered_ = false;
   std::optional<screen_position> cursor_cache_;
   // Standard output was written (or asked for its cursor): its cursor is never asked of the
