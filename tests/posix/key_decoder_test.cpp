@@ -211,11 +211,11 @@ TEST(KeyDecoder, LoneEscapeAfterTheDelay) {
   EXPECT_EQ(waiting.answer, key_answer::need_more);
   const auto esc = decode_key("\x1b", key_decoder_options{true, false, false});
   EXPECT_EQ(esc.answer, key_answer::key);
-  EXPECT_EQ(esc.key_code, 27);
+  EXPECT_EQ(esc.key_code, kz::keys::esc);
   EXPECT_EQ(esc.length, 1u);
   // Esc pressed twice: the first is a key at once, the second is decoded afresh.
   const auto twice = decode_key("\x1b\x1b", key_decoder_options{false, false, false});
-  EXPECT_EQ(twice.key_code, 27);
+  EXPECT_EQ(twice.key_code, kz::keys::esc);
   EXPECT_EQ(twice.length, 1u);
   // ESC O, ESC P and ESC X with nothing after them in time are Alt+O, Alt+P and Alt+X.
   for (const auto& [bytes, code] :
@@ -441,7 +441,7 @@ TEST(KeyDecoder, TooLongSequencesAreDroppedAsTheyCome) {
   const auto after_csi =
       decode_key("\rx", key_decoder_options{false, false, false, kz::key_sequence::csi});
   EXPECT_EQ(after_csi.answer, key_answer::key);
-  EXPECT_EQ(after_csi.key_code, 13);
+  EXPECT_EQ(after_csi.key_code, enter);
 }
 
 TEST(KeyDecoder, TerminalKeysComeFirst) {

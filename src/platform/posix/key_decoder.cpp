@@ -66,7 +66,7 @@ constexpr escape_row escape_table[] = {
     // xterm Shift+Tab (back tab); also rxvt, tmux and screen.
     {"[Z", shift_tab},
     // xterm keypad Enter in application keypad mode.
-    {"OM", 13},
+    {"OM", enter},
     // VT220 Find and Select keys stand for Home and End; the Linux console, tmux and screen
     // send these for Home and End.
     {"[1~", home},
