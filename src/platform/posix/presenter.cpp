@@ -8,6 +8,7 @@
 #include <charconv>
 
 #include "console/cp437.hpp"
+#include "platform/posix/terminfo_params.hpp"
 
 namespace kz {
 
@@ -118,117 +119,6 @@ void append_sgr_change(std::string& out, int from, std::uint8_t to) {
   out += "\x1b[";
   append_colour_codes(out, fg, bg, with_fg, with_bg);
   out += 'm';
-}
-
-// A small reader of terminfo parameter strings, enough for the repeat capability: literal
-// bytes, %p1 (the glyph) and %p2 (the count), %{n}, %+, %-, %c, %d and %%. Anything else, a
-// glyph used as a number or a non-printing %c fails, and the capability is left unused.
-bool expand_repeat(std::string& out, std::string_view capability, std::string_view glyph,
-                   int count) {
-  struct value {
-    bool is_glyph = false;
-    int number = 0;
-  };
-  std::array<value, 8> stack{};
-  std::size_t depth = 0;
-  int glyphs_written = 0;
-  const auto pop = [&](value& v) {
-    if (depth == 0) {
-      return false;
-    }
-    v = stack[--depth];
-    return true;
-  };
-  const auto push = [&](value v) {
-    if (depth == stack.size()) {
-      return false;
-    }
-    stack[depth++] = v;
-    return true;
-  };
-  for (std::size_t i = 0; i < capability.size(); ++i) {
-    const char c = capability[i];
-    if (c != '%') {
-      const auto b = static_cast<unsigned char>(c);
-      // ESC and the sequence's own bytes only; a capability never gets to send other controls.
-      if (b < 0x20 && b != 0x1B) {
-        return false;
-      }
-      out += c;
-      continue;
-    }
-    if (++i >= capability.size()) {
-      return false;
-    }
-    const char op = capability[i];
-    value a;
-    value b;
-    switch (op) {
-      case '%':
-        out += '%';
-        break;
-      case 'p':
-        if (++i >= capability.size()) {
-          return false;
-        }
-        if (capability[i] == '1') {
-          if (!push(value{true, 0})) {
-            return false;
-          }
-        } else if (capability[i] == '2') {
-          if (!push(value{false, count})) {
-            return false;
-          }
-        } else {
-          return false;
-        }
-        break;
-      case '{': {
-        int n = 0;
-        std::size_t j = i + 1;
-        while (j < capability.size() && capability[j] >= '0' && capability[j] <= '9' &&
-               n < 100000) {
-          n = n * 10 + (capability[j] - '0');
-          ++j;
-        }
-        if (j == i + 1 || j >= capability.size() || capability[j] != '}' ||
-            !push(value{false, n})) {
-          return false;
-        }
-        i = j;
-        break;
-      }
-      case '+':
-      case '-':
-        if (!pop(b) || !pop(a) || a.is_glyph || b.is_glyph) {
-          return false;
-        }
-        push(value{false, op == '+' ? a.number + b.number : a.number - b.number});
-        break;
-      case 'c':
-        if (!pop(a)) {
-          return false;
-        }
-        if (a.is_glyph) {
-          out += glyph;
-          ++glyphs_written;
-        } else if (a.number >= 0x20 && a.number < 0x7F) {
-          out += static_cast<char>(a.number);
-        } else {
-          return false;
-        }
-        break;
-      case 'd':
-        if (!pop(a) || a.is_glyph || a.number < 0) {
-          return false;
-        }
-        append_number(out, a.number);
-        break;
-      default:
-        return false;
-    }
-  }
-  return glyphs_written == 1;
 }
 
 void use_attribute(presenter_state& p, std::uint8_t attribute) {
@@ -399,7 +289,7 @@ void presenter_forget_cursor(presenter_state& p) {
 bool presenter_use_repeat(presenter_state& p, std::string_view capability) {
   p.repeat_capability.clear();
   std::string probe;
-  if (capability.empty() || !expand_repeat(probe, capability, "x", 5)) {
+  if (capability.empty() || !terminfo_expand_repeat(probe, capability, "x", 5)) {
     return false;
   }
   p.repeat_capability = std::string(capability);
@@ -479,7 +369,8 @@ std::string_view presenter_render(presenter_state& p, const screen_frame& frame)
               ++run;
             }
             repeat.clear();
-            if (run >= shortest_repeat && expand_repeat(repeat, p.repeat_capability, glyph, run) &&
+            if (run >= shortest_repeat &&
+                terminfo_expand_repeat(repeat, p.repeat_capability, glyph, run) &&
                 repeat.size() < static_cast<std::size_t>(missing) * glyph.size()) {
               p.out += repeat;
               std::fill(have_row + column, have_row + column + run, want);
