@@ -296,21 +296,36 @@ bool presenter_use_repeat(presenter_state& p, std::string_view capability) {
   return true;
 }
 
-std::string_view presenter_render(presenter_state& p, const screen_frame& frame) {
-  p.out.clear();
-  const window_size w = p.window;
-  // Standard-output mode: the cursor and the colours belong to the text on standard output;
-  // cell output is wrapped in save and restore, which brings back both.
-  const bool keep_cursor = !frame.direct_mode;
+namespace {
+
+// One render under way: whether its cell output is wrapped in save and restore (standard-output
+// mode, where the cursor and the colours belong to the text on standard output), and whether
+// the save went out yet.
+struct render_pass {
+  presenter_state& p;
+  bool keep_cursor = false;
   bool saved = false;
-  const auto begin_output = [&] {
-    if (keep_cursor && !saved) {
-      p.out += save_cursor;
-      saved = true;
-    }
-  };
-  if (keep_cursor) {
-    // The text on standard output goes on where the last direct-mode frame left the cursor.
+  // The expansion of the repeat capability, reused from run to run.
+  std::string repeat;
+};
+
+// Before the first cell output of a render.
+void begin_output(render_pass& r) {
+  if (r.keep_cursor && !r.saved) {
+    r.p.out += save_cursor;
+    r.saved = true;
+  }
+}
+
+bool cell_differs(const cell& want, const cell& have) {
+  return want.known ? !(have.known && have.ch == want.ch && have.attr == want.attr) : have.known;
+}
+
+// In standard-output mode the text goes on where the last direct-mode frame left the cursor;
+// a frame that hides the cursor hides it first.
+void start_render(render_pass& r, const screen_frame& frame) {
+  presenter_state& p = r.p;
+  if (r.keep_cursor) {
     settle_cursor(p);
     p.cursor_target.reset();
     p.sgr = sgr_unknown;
@@ -320,126 +335,161 @@ std::string_view presenter_render(presenter_state& p, const screen_frame& frame)
     p.out += hide_cursor;
     p.cursor_visible = false;
   }
+}
 
+void clear_or_scroll(render_pass& r, const screen_frame& frame) {
+  presenter_state& p = r.p;
   if (frame.full_clear || p.clear_on_redraw) {
     // A clear blanks the window, so scrolls before it no longer matter.
-    begin_output();
+    begin_output(r);
     clear_terminal(p, frame.full_clear ? frame.clear_attribute : p.full_screen_attribute);
   } else if (frame.scrolls > 0) {
-    begin_output();
+    begin_output(r);
     scroll_terminal(p, frame.scrolls);
   }
   p.clear_on_redraw = false;
+}
 
-  if (frame.cells != nullptr) {
-    const cell_grid& cells = *frame.cells;
-    const int columns = visible_columns(w);
-    const bool can_repeat = !p.repeat_capability.empty();
-    std::string repeat;
-    const auto differs = [](const cell& want, const cell& have) {
-      return want.known ? !(have.known && have.ch == want.ch && have.attr == want.attr)
-                        : have.known;
-    };
-    const auto draw_row = [&](int row) {
-      const int window_row = row + w.rows - screen_rows;
-      const cell* want_row = &cells[static_cast<std::size_t>(row * screen_columns)];
-      cell* have_row = &p.shown[static_cast<std::size_t>(row * screen_columns)];
-      for (int column = 0; column < columns; ++column) {
-        const cell& want = want_row[column];
-        cell& have = have_row[column];
-        if (!differs(want, have)) {
-          continue;
-        }
-        begin_output();
-        move_cursor(p, screen_position{window_row, column});
-        int drawn = 1;
-        if (want.known) {
-          use_attribute(p, want.attr);
-          const std::string_view glyph = cp437_glyph(want.ch, p.utf8);
-          // Only an ASCII character is repeated: many terminals whose entry names the repeat
-          // (tmux 3.3 among them) repeat nothing else, and would leave a run of line or shade
-          // glyphs one cell long.
-          if (can_repeat && glyph.size() == 1 && static_cast<unsigned char>(glyph[0]) < 0x7F) {
-            // The run of this same cell to its right, and how many of it the terminal lacks.
-            int run = 1;
-            int missing = 1;
-            while (column + run < columns && want_row[column + run] == want) {
-              const cell& shown = have_row[column + run];
-              missing += shown == want ? 0 : 1;
-              ++run;
-            }
-            repeat.clear();
-            if (run >= shortest_repeat &&
-                terminfo_expand_repeat(repeat, p.repeat_capability, glyph, run) &&
-                repeat.size() < static_cast<std::size_t>(missing) * glyph.size()) {
-              p.out += repeat;
-              std::fill(have_row + column, have_row + column + run, want);
-              drawn = run;
-            }
-          }
-          if (drawn == 1) {
-            p.out += glyph;
-            have = want;
-          }
-        } else {
-          // A cell that went back to never drawn (a restored area): blank, as the terminal
-          // was before the program drew there.
-          use_default_colours(p);
-          p.out += ' ';
-          have = cell{};
-        }
-        column += drawn - 1;
-        // In the last column the terminal waits to wrap; only an explicit move is safe next.
-        if (column + 1 < w.columns) {
-          p.cursor_at = screen_position{window_row, column + 1};
-        } else {
-          p.cursor_at.reset();
-        }
-      }
-    };
-    // Rows whose changes are all in the colours the terminal has now go first, the others
-    // after them in order: a bar that moves costs one colour change, not two.
-    const int colours_now = p.sgr;
-    std::array<int, screen_rows> later{};
-    std::size_t later_count = 0;
-    for (int row = first_visible_row(w); row < screen_rows; ++row) {
-      const cell* want_row = &cells[static_cast<std::size_t>(row * screen_columns)];
-      const cell* have_row = &p.shown[static_cast<std::size_t>(row * screen_columns)];
-      bool changed = false;
-      bool in_colours_now = colours_now >= 0 && colours_now <= 0xFF;
-      for (int column = 0; column < columns && (in_colours_now || !changed); ++column) {
-        if (differs(want_row[column], have_row[column])) {
-          changed = true;
-          in_colours_now =
-              in_colours_now && want_row[column].known && want_row[column].attr == colours_now;
-        }
-      }
-      if (!changed) {
-        continue;
-      }
-      if (in_colours_now) {
-        draw_row(row);
-      } else {
-        later[later_count++] = row;
-      }
-    }
-    for (std::size_t i = 0; i < later_count; ++i) {
-      draw_row(later[i]);
+// The run of the cell at column to its right, sent with the repeat capability when that is
+// shorter than the cells the terminal lacks; the cells drawn, 0 when it is not worth it.
+int draw_repeated(render_pass& r, const cell* want_row, cell* have_row, int column, int columns,
+                  std::string_view glyph) {
+  const cell& want = want_row[column];
+  // The run of this same cell to its right, and how many of it the terminal lacks.
+  int run = 1;
+  int missing = 1;
+  while (column + run < columns && want_row[column + run] == want) {
+    const cell& shown = have_row[column + run];
+    missing += shown == want ? 0 : 1;
+    ++run;
+  }
+  r.repeat.clear();
+  if (run >= shortest_repeat &&
+      terminfo_expand_repeat(r.repeat, r.p.repeat_capability, glyph, run) &&
+      r.repeat.size() < static_cast<std::size_t>(missing) * glyph.size()) {
+    r.p.out += r.repeat;
+    std::fill(have_row + column, have_row + column + run, want);
+    return run;
+  }
+  return 0;
+}
+
+// Sends the cell at column, which differs from what the terminal shows, moving there first;
+// the cells drawn (more than one for a repeat).
+int draw_cell(render_pass& r, const cell* want_row, cell* have_row, int window_row, int column,
+              int columns) {
+  presenter_state& p = r.p;
+  const cell& want = want_row[column];
+  cell& have = have_row[column];
+  begin_output(r);
+  move_cursor(p, screen_position{window_row, column});
+  if (!want.known) {
+    // A cell that went back to never drawn (a restored area): blank, as the terminal was
+    // before the program drew there.
+    use_default_colours(p);
+    p.out += ' ';
+    have = cell{};
+    return 1;
+  }
+  use_attribute(p, want.attr);
+  const std::string_view glyph = cp437_glyph(want.ch, p.utf8);
+  // Only an ASCII character is repeated: many terminals whose entry names the repeat (tmux 3.3
+  // among them) repeat nothing else, and would leave a run of line or shade glyphs one cell
+  // long.
+  if (!p.repeat_capability.empty() && glyph.size() == 1 &&
+      static_cast<unsigned char>(glyph[0]) < 0x7F) {
+    if (const int drawn = draw_repeated(r, want_row, have_row, column, columns, glyph)) {
+      return drawn;
     }
   }
+  p.out += glyph;
+  have = want;
+  return 1;
+}
 
-  if (keep_cursor) {
-    if (saved) {
+// The cells of a screen row that differ from what the terminal shows.
+void draw_row(render_pass& r, const cell_grid& cells, int row) {
+  presenter_state& p = r.p;
+  const window_size w = p.window;
+  const int columns = visible_columns(w);
+  const int window_row = row + w.rows - screen_rows;
+  const cell* want_row = &cells[static_cast<std::size_t>(row * screen_columns)];
+  cell* have_row = &p.shown[static_cast<std::size_t>(row * screen_columns)];
+  for (int column = 0; column < columns; ++column) {
+    if (!cell_differs(want_row[column], have_row[column])) {
+      continue;
+    }
+    column += draw_cell(r, want_row, have_row, window_row, column, columns) - 1;
+    // In the last column the terminal waits to wrap; only an explicit move is safe next.
+    if (column + 1 < w.columns) {
+      p.cursor_at = screen_position{window_row, column + 1};
+    } else {
+      p.cursor_at.reset();
+    }
+  }
+}
+
+// Whether a row has changes, and whether they are all in the colours the terminal has now.
+struct row_changes {
+  bool changed = false;
+  bool in_colours_now = false;
+};
+
+row_changes changes_of_row(const presenter_state& p, const cell_grid& cells, int row,
+                           int colours_now) {
+  const int columns = visible_columns(p.window);
+  const cell* want_row = &cells[static_cast<std::size_t>(row * screen_columns)];
+  const cell* have_row = &p.shown[static_cast<std::size_t>(row * screen_columns)];
+  row_changes c;
+  c.in_colours_now = colours_now >= 0 && colours_now <= 0xFF;
+  for (int column = 0; column < columns && (c.in_colours_now || !c.changed); ++column) {
+    if (cell_differs(want_row[column], have_row[column])) {
+      c.changed = true;
+      c.in_colours_now =
+          c.in_colours_now && want_row[column].known && want_row[column].attr == colours_now;
+    }
+  }
+  return c;
+}
+
+// Rows whose changes are all in the colours the terminal has now go first, the others after
+// them in order: a bar that moves costs one colour change, not two.
+void draw_changed_rows(render_pass& r, const cell_grid& cells) {
+  const int colours_now = r.p.sgr;
+  std::array<int, screen_rows> later{};
+  std::size_t later_count = 0;
+  for (int row = first_visible_row(r.p.window); row < screen_rows; ++row) {
+    const row_changes c = changes_of_row(r.p, cells, row, colours_now);
+    if (!c.changed) {
+      continue;
+    }
+    if (c.in_colours_now) {
+      draw_row(r, cells, row);
+    } else {
+      later[later_count++] = row;
+    }
+  }
+  for (std::size_t i = 0; i < later_count; ++i) {
+    draw_row(r, cells, later[i]);
+  }
+}
+
+// Standard-output mode restores the text's cursor and colours; direct mode puts the cursor
+// where the frame wants it (a hidden one stays where the drawing ended: moving it would change
+// nothing seen). A frame that shows the cursor shows it last.
+void finish_render(render_pass& r, const screen_frame& frame) {
+  presenter_state& p = r.p;
+  if (r.keep_cursor) {
+    if (r.saved) {
       p.out += restore_cursor;
     }
     p.sgr = sgr_unknown;
     p.cursor_at.reset();
   } else {
-    screen_position target = screen_to_window(frame.cursor_position, w);
-    target.row = std::clamp(target.row, 0, w.rows - 1);
-    target.column = std::clamp(target.column, 0, w.columns - 1);
+    screen_position target = screen_to_window(frame.cursor_position, p.window);
+    target.row = std::clamp(target.row, 0, p.window.rows - 1);
+    target.column = std::clamp(target.column, 0, p.window.columns - 1);
     p.cursor_target = target;
-    // A hidden cursor is left where the drawing ended: moving it would change nothing seen.
     if (frame.cursor_visible) {
       settle_cursor(p);
     }
@@ -448,6 +498,19 @@ std::string_view presenter_render(presenter_state& p, const screen_frame& frame)
     p.out += show_cursor;
     p.cursor_visible = true;
   }
+}
+
+}  // namespace
+
+std::string_view presenter_render(presenter_state& p, const screen_frame& frame) {
+  p.out.clear();
+  render_pass r{p, !frame.direct_mode, false, {}};
+  start_render(r, frame);
+  clear_or_scroll(r, frame);
+  if (frame.cells != nullptr) {
+    draw_changed_rows(r, *frame.cells);
+  }
+  finish_render(r, frame);
   return p.out;
 }
 
