@@ -3,7 +3,6 @@
 // place on the screen or back to a place of standard output's text. The sequences are made by
 // tty_cursor; the writes are the tty's.
 #include <algorithm>
-#include <climits>
 
 #include "platform/posix/posix_platform.hpp"
 #include "platform/posix/tty_cursor.hpp"
