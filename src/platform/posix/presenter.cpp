@@ -5,19 +5,16 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 
 #include "console/cp437.hpp"
+#include "platform/posix/presenter_sequences.hpp"
 #include "platform/posix/terminfo_params.hpp"
 
 namespace kz {
 
 namespace {
 
-// PC colour numbers (blue is 1) to ANSI colour numbers (red is 1).
-constexpr std::array<int, 8> ansi_of_pc = {0, 4, 2, 6, 1, 5, 3, 7};
-
-// Terminal sequences the presenter sends, one place for all of them.
+// The fixed sequences the presenter sends (moves and colours are made in presenter_sequences).
 constexpr std::string_view sgr_reset = "\x1b[0m";      // default colours
 constexpr std::string_view erase_display = "\x1b[2J";  // blank the whole window
 constexpr std::string_view save_cursor =
@@ -28,102 +25,15 @@ constexpr std::string_view restore_cursor =
     "8";                                               // DECRC
 constexpr std::string_view show_cursor = "\x1b[?25h";  // DECTCEM on
 constexpr std::string_view hide_cursor = "\x1b[?25l";  // DECTCEM off
-// One-byte moves: carriage return to column 1, backspace one column left, line feed one row
-// down (only while the terminal does no output processing; never on the bottom row, where it
-// scrolls).
-constexpr char carriage_return = '\r';
-constexpr char backspace = '\b';
-constexpr char line_feed = '\n';
 
 constexpr std::size_t reserved_bytes = 64 * 1024;
 // A repeat is written for runs of at least this many cells (one repeated cell would be 0, which
 // terminals read as 1).
 constexpr int shortest_repeat = 2;
 
-int decimal_digits(int value) {
-  int digits = 1;
-  while (value >= 10) {
-    value /= 10;
-    ++digits;
-  }
-  return digits;
-}
-
-void append_number(std::string& out, int value) {
-  std::array<char, 12> digits{};
-  const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-  out.append(digits.data(), result.ptr);
-}
-
-// CSI with one count and its final byte; a count of 1 is left out (the default).
-void append_csi(std::string& out, int count, char final_byte) {
-  out += "\x1b[";
-  if (count != 1) {
-    append_number(out, count);
-  }
-  out += final_byte;
-}
-
-std::size_t csi_length(int count) {
-  return 3 + (count != 1 ? static_cast<std::size_t>(decimal_digits(count)) : 0);
-}
-
-// CUP to a 0-based window position; column 1 is left out.
-void append_move(std::string& out, int row, int column) {
-  out += "\x1b[";
-  append_number(out, row + 1);
-  if (column != 0) {
-    out += ';';
-    append_number(out, column + 1);
-  }
-  out += 'H';
-}
-
-void append_colour_codes(std::string& out, int fg, int bg, bool with_fg, bool with_bg) {
-  if (with_fg) {
-    append_number(out, fg);
-  }
-  if (with_fg && with_bg) {
-    out += ';';
-  }
-  if (with_bg) {
-    append_number(out, bg);
-  }
-}
-
-int foreground_code(std::uint8_t attribute) {
-  return ((attribute & 0x08) != 0 ? 90 : 30) + ansi_of_pc[attribute & 0x07];
-}
-
-int background_code(std::uint8_t attribute) { return 40 + ansi_of_pc[(attribute >> 4) & 0x07]; }
-
-void append_sgr(std::string& out, std::uint8_t attribute) {
-  out += "\x1b[0;";
-  append_colour_codes(out, foreground_code(attribute), background_code(attribute), true, true);
-  out += 'm';
-}
-
-// From a colour state the presenter set itself only what differs is sent: the colours are the
-// terminal's only rendition then, so nothing else needs resetting.
-void append_sgr_change(std::string& out, int from, std::uint8_t to) {
-  if (from == sgr_unknown) {
-    append_sgr(out, to);
-    return;
-  }
-  const int fg = foreground_code(to);
-  const int bg = background_code(to);
-  const bool from_default = from == sgr_default;
-  const auto before = static_cast<std::uint8_t>(from);
-  const bool with_fg = from_default || foreground_code(before) != fg;
-  const bool with_bg = from_default || background_code(before) != bg;
-  out += "\x1b[";
-  append_colour_codes(out, fg, bg, with_fg, with_bg);
-  out += 'm';
-}
-
 void use_attribute(presenter_state& p, std::uint8_t attribute) {
   if (p.sgr != attribute) {
-    append_sgr_change(p.out, p.sgr, attribute);
+    sequence_sgr_change(p.out, p.sgr, attribute);
     p.sgr = attribute;
     p.colours_changed = true;
   }
@@ -172,7 +82,7 @@ void forget_cells(presenter_state& p) {
 // The terminal scrolls its whole window; the screen's record moves up with it.
 void scroll_terminal(presenter_state& p, int scrolls) {
   use_default_colours(p);
-  append_move(p.out, p.window.rows - 1, 0);
+  sequence_cup(p.out, p.window.rows - 1, 0);
   p.out.append(static_cast<std::size_t>(std::min(scrolls, p.window.rows)), '\n');
   p.cursor_at = screen_position{p.window.rows - 1, 0};
   const int rows = std::min(scrolls, screen_rows);
@@ -193,65 +103,8 @@ void clear_terminal(presenter_state& p, std::uint8_t attribute) {
   p.full_screen_attribute = attribute;
 }
 
-// The vertical part of a relative move, from row to row.
-void append_vertical(std::string& out, const presenter_state& p, int from, int to) {
-  if (to > from) {
-    const int n = to - from;
-    if (p.line_feed_moves_down && static_cast<std::size_t>(n) < csi_length(n)) {
-      out.append(static_cast<std::size_t>(n), line_feed);
-    } else {
-      append_csi(out, n, 'B');
-    }
-  } else if (to < from) {
-    append_csi(out, from - to, 'A');
-  }
-}
-
-// The horizontal part of a relative move, within a row.
-void append_horizontal(std::string& out, int from, int to) {
-  if (to > from) {
-    append_csi(out, to - from, 'C');
-  } else if (to < from) {
-    const int n = from - to;
-    if (static_cast<std::size_t>(n) < csi_length(n)) {
-      out.append(static_cast<std::size_t>(n), backspace);
-    } else {
-      append_csi(out, n, 'D');
-    }
-  }
-}
-
-// The shortest bytes that move the cursor to a window position: an absolute move, or from a
-// known position a relative one, with or without a carriage return first. Empty when the cursor
-// is there already.
-std::string cheapest_move(const presenter_state& p, screen_position to) {
-  std::string best;
-  if (p.cursor_at == to) {
-    return best;
-  }
-  append_move(best, to.row, to.column);
-  if (p.cursor_at) {
-    const screen_position from = *p.cursor_at;
-    std::string relative;
-    append_vertical(relative, p, from.row, to.row);
-    append_horizontal(relative, from.column, to.column);
-    if (relative.size() < best.size()) {
-      best.swap(relative);
-    }
-    if (to.column < from.column) {
-      std::string from_start(1, carriage_return);
-      append_vertical(from_start, p, from.row, to.row);
-      append_horizontal(from_start, 0, to.column);
-      if (from_start.size() < best.size()) {
-        best.swap(from_start);
-      }
-    }
-  }
-  return best;
-}
-
 void move_cursor(presenter_state& p, screen_position to) {
-  p.out += cheapest_move(p, to);
+  p.out += sequence_cheapest_move(p.cursor_at, to, p.line_feed_moves_down);
   p.cursor_at = to;
 }
 
@@ -544,7 +397,7 @@ screen_position window_to_screen(screen_position at, window_size window) {
 
 std::string attribute_sgr(std::uint8_t attribute) {
   std::string out;
-  append_sgr(out, attribute);
+  sequence_sgr(out, attribute);
   return out;
 }
 
