@@ -139,27 +139,27 @@ TEST(KeyDecoder, PlainAndAltKeys) {
   expect_keys({
       {"letter", "y", 'y'},
       {"enter arrives as CR", "\r", enter},
-      {"DEL is backspace", "\x7f", 8},
-      {"ctrl-h is backspace", "\x08", 8},
-      {"tab", "\t", 9},
+      {"DEL is backspace", "\x7f", backspace},
+      {"ctrl-h is backspace", "\x08", backspace},
+      {"tab", "\t", tab},
       {"ctrl-c as a byte", "\x03", 3},
-      {"ctrl-space gives scan 3", std::string(1, '\0'), 0x8003},
-      {"alt q", "\x1bq", 0x8010},
+      {"ctrl-space gives scan 3", std::string(1, '\0'), ctrl_at},
+      {"alt q", "\x1bq", kz::scan_code_key(0x10)},
       {"alt a",
        "\x1b"
        "a",
-       0x801E},
-      {"alt l", "\x1bl", 0x8026},
-      {"alt z", "\x1bz", 0x802C},
-      {"alt m", "\x1bm", 0x8032},
+       kz::scan_code_key(0x1E)},
+      {"alt l", "\x1bl", kz::scan_code_key(0x26)},
+      {"alt z", "\x1bz", kz::scan_code_key(0x2C)},
+      {"alt m", "\x1bm", kz::scan_code_key(0x32)},
       {"alt 1",
        "\x1b"
        "1",
-       0x8078},
+       kz::scan_code_key(0x78)},
       {"alt 0",
        "\x1b"
        "0",
-       0x8081},
+       kz::scan_code_key(0x81)},
       {"high byte outside UTF-8 passes unchanged", "\x82", 0x82},
   });
 }
@@ -175,7 +175,7 @@ TEST(KeyDecoder, Utf8Characters) {
           {"alt e is still alt",
            "\x1b"
            "e",
-           0x8012},
+           kz::scan_code_key(0x12)},
       },
       true);
   // A character arrives byte by byte: nothing until it is whole.
@@ -211,15 +211,16 @@ TEST(KeyDecoder, LoneEscapeAfterTheDelay) {
   EXPECT_EQ(waiting.answer, key_answer::need_more);
   const auto esc = decode_key("\x1b", key_decoder_options{true, false, false});
   EXPECT_EQ(esc.answer, key_answer::key);
-  EXPECT_EQ(esc.key_code, 27);
+  EXPECT_EQ(esc.key_code, kz::keys::esc);
   EXPECT_EQ(esc.length, 1u);
   // Esc pressed twice: the first is a key at once, the second is decoded afresh.
   const auto twice = decode_key("\x1b\x1b", key_decoder_options{false, false, false});
-  EXPECT_EQ(twice.key_code, 27);
+  EXPECT_EQ(twice.key_code, kz::keys::esc);
   EXPECT_EQ(twice.length, 1u);
   // ESC O, ESC P and ESC X with nothing after them in time are Alt+O, Alt+P and Alt+X.
-  for (const auto& [bytes, code] :
-       {std::pair{"\x1bO", 0x8018}, {"\x1bP", 0x8019}, {"\x1bX", 0x802D}}) {
+  for (const auto& [bytes, code] : {std::pair{"\x1bO", kz::scan_code_key(0x18)},
+                                    {"\x1bP", kz::scan_code_key(0x19)},
+                                    {"\x1bX", kz::scan_code_key(0x2D)}}) {
     const auto alt = decode_key(bytes, key_decoder_options{true, false, false});
     EXPECT_EQ(alt.answer, key_answer::key) << bytes;
     EXPECT_EQ(alt.key_code, code) << bytes;
@@ -441,7 +442,7 @@ TEST(KeyDecoder, TooLongSequencesAreDroppedAsTheyCome) {
   const auto after_csi =
       decode_key("\rx", key_decoder_options{false, false, false, kz::key_sequence::csi});
   EXPECT_EQ(after_csi.answer, key_answer::key);
-  EXPECT_EQ(after_csi.key_code, 13);
+  EXPECT_EQ(after_csi.key_code, enter);
 }
 
 TEST(KeyDecoder, TerminalKeysComeFirst) {
@@ -459,7 +460,7 @@ TEST(KeyDecoder, TerminalKeysComeFirst) {
                                           "A"};
   EXPECT_EQ(keys_of(typed, false, entry), (std::vector<std::uint16_t>{home, insert, del, up}));
   // Without the entry the table alone serves.
-  EXPECT_EQ(keys_of(typed), (std::vector<std::uint16_t>{f1, 0x801E}));
+  EXPECT_EQ(keys_of(typed), (std::vector<std::uint16_t>{f1, kz::scan_code_key(0x1E)}));
 }
 
 TEST(KeyDecoder, EveryKeyOfRealTerminfoEntries) {
