@@ -7,22 +7,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "console/console.hpp"
 #include "console/platform.hpp"
-#include "control/entry.hpp"
+#include "fake/program_run.hpp"
 #include "platform/posix/presenter.hpp"
 
 namespace {
-
-using kz::ns_per_ms;
-using kz::ns_per_second;
-
-constexpr std::uint16_t key_down = 0x8050;
-constexpr std::uint16_t key_esc = 27;
 
 // Where the menu frame's clock stands and how wide it is at a one-digit hour ("9:00:01 AM").
 constexpr int clock_row = 24;
@@ -42,82 +35,6 @@ struct recorded_frame {
   }
 };
 
-struct run_end {
-  int code;
-};
-
-// A machine that records every present and the frame each key wait starts from. Time moves
-// only inside waits, so a scripted run takes no real time.
-class recording_platform : public kz::platform {
- public:
-  struct scripted_key {
-    std::int64_t at_ns;
-    std::uint16_t code;
-  };
-  std::deque<scripted_key> script;
-  std::vector<std::string> env;
-  std::vector<recorded_frame> frames;
-  // For each key wait, the index of the last frame presented before it.
-  std::vector<std::size_t> frame_at_wait;
-  std::int64_t now_ns = 0;
-  int exit_code = -1;
-
-  bool has_terminal() override { return true; }
-  void present(const kz::screen_frame& frame) override {
-    recorded_frame r;
-    r.cells = *frame.cells;
-    r.frame = frame;
-    r.frame.cells = nullptr;
-    frames.push_back(r);
-  }
-  std::optional<kz::screen_position> terminal_cursor() override {
-    return kz::screen_position{kz::screen_rows - 1, 0};
-  }
-  void move_terminal_cursor(kz::screen_position) override {}
-  void bell() override {}
-  void write_stdout(std::string_view) override {}
-  void write_stderr(std::string_view) override {}
-  void write_terminal(std::string_view) override {}
-  void terminal_new_line() override {}
-  std::optional<std::uint16_t> read_key(std::optional<std::int64_t> deadline_ns) override {
-    frame_at_wait.push_back(frames.empty() ? 0 : frames.size() - 1);
-    if (!script.empty() && (!deadline_ns || script.front().at_ns <= *deadline_ns)) {
-      now_ns = std::max(now_ns, script.front().at_ns);
-      const std::uint16_t code = script.front().code;
-      script.pop_front();
-      return code;
-    }
-    if (deadline_ns) {
-      now_ns = std::max(now_ns, *deadline_ns);
-      return std::nullopt;
-    }
-    return key_esc;
-  }
-  std::optional<std::uint16_t> discard_typeahead() override { return std::nullopt; }
-  std::int64_t monotonic_ns() override { return now_ns; }
-  // 9:00:00 AM at the start: a one-digit hour gives the 14-cell clock.
-  kz::local_time local_now() override {
-    const std::int64_t seconds = 9 * 3600 + now_ns / ns_per_second;
-    kz::local_time t;
-    t.year = 1993;
-    t.month = 3;
-    t.day = 5;
-    t.hour = static_cast<int>(seconds / 3600 % 24);
-    t.minute = static_cast<int>(seconds / 60 % 60);
-    t.second = static_cast<int>(seconds % 60);
-    t.nanosecond = now_ns % ns_per_second;
-    return t;
-  }
-  void sleep_until(std::int64_t deadline_ns) override { now_ns = std::max(now_ns, deadline_ns); }
-  void start_tone(unsigned, unsigned) override {}
-  const std::vector<std::string>& environment() override { return env; }
-  std::uint64_t free_bytes() override { return 123'456'789; }
-  std::string working_directory() override { return "/home/user/projects"; }
-  std::string kernel_release() override { return "6.1.0-18-amd64"; }
-  // The bench's way out of a run that never returns; the logic itself throws nothing.
-  [[noreturn]] void exit_process(int code) override { throw run_end{code}; }
-};
-
 // The frames of one menu run: the menu as first shown, after one Down, after one clock tick.
 struct menu_frames {
   recorded_frame menu;
@@ -131,28 +48,39 @@ struct menu_frames {
 }
 
 menu_frames record_menu_run() {
-  recording_platform machine;
-  machine.env = {"KZSAV=Back soon", "PATH=/usr/bin:/bin"};
+  kz_test::recording_platform machine;
+  machine.set_env("KZSAV", "Back soon");
+  machine.set_env("PATH", "/usr/bin:/bin");
+  // 9:00:00 AM at the start: a one-digit hour gives the 14-cell clock.
+  machine.set_time(1993, 3, 5, 9, 0, 0);
+  machine.free = 123'456'789;
+  machine.cwd = "/home/user/projects";
   // Down at once; Esc a few seconds on, so waits run out and the clock ticks meanwhile.
-  machine.script.push_back({0, key_down});
-  machine.script.push_back({3500 * ns_per_ms, key_esc});
-  kz::reset_program(machine);
-  try {
-    kz::program_entry(" MENU \"T:Tools\" Editor \"Paint Shop\" Compiler Linker Mail Quit");
-  } catch (const run_end& end) {
-    machine.exit_code = end.code;
+  machine.key(kz::keys::down);
+  machine.key_after(3500, kz::keys::esc);
+  if (kz_test::run_program(
+          machine, " MENU \"T:Tools\" Editor \"Paint Shop\" Compiler Linker Mail Quit") < 0) {
+    give_up("the menu run returned");
   }
   // Waits: the first menu, after Down, then the first one at which the clock shows a new
   // second (the tick runs every 18 PC ticks, a little under a second, so one may show no change).
-  if (machine.frame_at_wait.size() < 3) {
+  if (machine.presents_at_wait.size() < 3) {
     give_up("the menu run made fewer key waits than scripted");
   }
+  const auto at_wait = [&](std::size_t w) {
+    const std::size_t before = machine.presents_at_wait[w];
+    if (before == 0) {
+      give_up("a key wait came before the first present");
+    }
+    const auto& p = machine.presented[before - 1];
+    return recorded_frame{p.cells, p.frame};
+  };
   menu_frames out;
-  out.menu = machine.frames[machine.frame_at_wait[0]];
-  out.bar_moved = machine.frames[machine.frame_at_wait[1]];
+  out.menu = at_wait(0);
+  out.bar_moved = at_wait(1);
   bool ticked = false;
-  for (std::size_t w = 2; w < machine.frame_at_wait.size() && !ticked; ++w) {
-    out.clock_ticked = machine.frames[machine.frame_at_wait[w]];
+  for (std::size_t w = 2; w < machine.presents_at_wait.size() && !ticked; ++w) {
+    out.clock_ticked = at_wait(w);
     ticked = out.clock_ticked.cells != out.bar_moved.cells;
   }
   if (!ticked) {

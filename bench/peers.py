@@ -19,10 +19,13 @@ import sys
 import tempfile
 import time
 
-import fcntl
 import resource
-import struct
-import termios
+
+# The pty helpers that the end-to-end tests use too (no cache left in their folder).
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from pty_run import (COLUMNS, CURSOR_QUERY, ROWS, QueryAnswers, open_pty,  # noqa: E402
+                     read_ready)
 
 BINARY = os.environ.get("KZCHOOSE", "")
 HELLO = os.environ.get("KZ_HELLO", "")
@@ -35,8 +38,6 @@ QUIET = 0.25
 BURST_GAP = 0.010
 IDLE_SECONDS = 1.5
 SIZES = [3, 300, 10_000, 100_000]
-ROWS, COLUMNS = 25, 80
-CURSOR_QUERY = b"\x1b[6n"
 ITEMS3 = ["Editor", "Paint Shop", "Compiler"]
 
 
@@ -61,8 +62,8 @@ class Run:
                 f.write(b"".join(os.fsencode(a) + b"\0" for a in argv))
                 self.arguments = f.name
             argv = [SPAWN_STAMP, self.stamp, self.arguments]
-        self.master, slave = os.openpty()
-        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
+        self.master, slave = open_pty(ROWS, COLUMNS)
+        self.answers = QueryAnswers(self.master, ROWS)
         name = os.ttyname(slave)
         # The new session's first terminal opened becomes its controlling terminal.
         actions = [(os.POSIX_SPAWN_OPEN, 1, name, os.O_RDWR, 0),
@@ -89,8 +90,7 @@ class Run:
         self.last_byte_at = at
         self.chunks.append((at, len(data)))
         self.output += data
-        if CURSOR_QUERY in data:
-            os.write(self.master, b"\x1b[%d;1R" % ROWS)
+        self.answers.feed(data)
         # Application cursor-key mode: the arrows are sent as SS3 sequences then.
         if b"\x1b[?1h" in data:
             self.cursor_keys = b"\x1bO"
@@ -122,13 +122,8 @@ class Run:
         return self.bytes - before
 
     def _drain(self):
-        while select.select([self.master], [], [], 0)[0]:
-            try:
-                data = os.read(self.master, 65536)
-            except OSError:
-                return
-            if not data:
-                return
+        data = read_ready(self.master)
+        if data:
             self._take(data)
 
     def _reap(self):

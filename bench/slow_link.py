@@ -7,21 +7,22 @@ once. The figure is the time from the program's start to the question's last wor
 relay on its way to the screen, the median of ROUNDS runs, the programs interleaved. Measures
 only: it asserts nothing."""
 
-import fcntl
 import os
-import pty
 import select
 import statistics
-import struct
 import subprocess
 import sys
 import tempfile
-import termios
 import time
 
 ROUNDS = 7
 HERE = os.path.dirname(os.path.abspath(__file__))
-RELAY = os.path.join(HERE, "..", "tests", "e2e", "relay.py")
+E2E = os.path.join(HERE, "..", "tests", "e2e")
+RELAY = os.path.join(E2E, "relay.py")
+# The pty helpers that the end-to-end tests use too (no cache left in their folder).
+sys.dont_write_bytecode = True
+sys.path.insert(0, E2E)
+from pty_run import QueryAnswers, open_pty, terminal_environment  # noqa: E402
 BINARY = os.environ.get("KZCHOOSE", "")
 QUESTION = "Deploy now?"
 LINKS = [("0 ms", 0.0, False), ("150 ms", 0.15, False), ("600 ms", 0.6, False),
@@ -38,12 +39,11 @@ def programs():
 
 def run_once(argv, delay, drop, yes_key):
     """Milliseconds from the start to the question on its way to the screen, or None."""
-    master, slave = pty.openpty()
-    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+    master, slave = open_pty()
+    answers = QueryAnswers(master)
     log = tempfile.NamedTemporaryFile(prefix="kz_link_", delete=False)
     log.close()
-    env = {"TERM": "xterm-256color", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8",
-           "PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": tempfile.gettempdir()}
+    env = terminal_environment("xterm-256color", HOME=tempfile.gettempdir())
     how = ["--delay", str(delay)] + (["--drop-replies"] if drop else [])
     relay = subprocess.Popen([sys.executable, RELAY, *how, "--log", log.name,
                               "--mark", QUESTION.split()[-1], "--", *argv],
@@ -61,8 +61,7 @@ def run_once(argv, delay, drop, yes_key):
                     data = os.read(master, 65536)
                 except OSError:
                     break
-                for _ in range(data.count(b"\x1b[6n")):
-                    os.write(master, b"\x1b[25;1R")
+                answers.feed(data)
             if marked is None:
                 with open(log.name) as f:
                     for line in f:

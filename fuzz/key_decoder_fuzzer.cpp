@@ -8,19 +8,20 @@
 #include <vector>
 
 #include "console/cp437.hpp"
+#include "console/keys.hpp"
 #include "platform/posix/key_decoder.hpp"
 
 namespace {
 
 // The keys that a TERM entry may add, some of them against the built-in table.
 const std::vector<kz::terminfo_key> entry_keys = {
-    {"\x1bOw", 0x8047},
-    {"\x1b[4h", 0x8052},
-    {"\x1b[P", 0x8053},
+    {"\x1bOw", kz::keys::home},
+    {"\x1b[4h", kz::keys::insert},
+    {"\x1b[P", kz::keys::del},
     {"\x1b"
      "A",
-     0x8048},
-    {"\x1b[11~", 0x803B},
+     kz::keys::up},
+    {"\x1b[11~", kz::keys::f1},
 };
 
 void check(bool condition) {

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "fake_platform.hpp"
-#include "program_run.hpp"
+#include "fake/fake_platform.hpp"
+#include "fake/program_run.hpp"
 
 namespace {
 

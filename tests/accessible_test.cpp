@@ -8,8 +8,8 @@
 
 #include "console/console.hpp"
 #include "console/services.hpp"
+#include "fake/program_run.hpp"
 #include "menu/plain_menu.hpp"
-#include "program_run.hpp"
 #include "screen/frame.hpp"
 #include "screen/screen_saver.hpp"
 
@@ -23,12 +23,8 @@ const std::string tools_prompt =
     "Press A, B, or C, Enter for the current item, Esc to leave, F1 for info.";
 const std::string tools_list = "\nTools\nA. Editor\nB. Paint Shop\nC. Quit\n" + tools_prompt;
 
-// A run from the command tail; the frame's hand-over values are fresh too.
-int run(fake_platform& fake, const std::string& tail) {
-  kz::frame_reset();
-  kz::saver_reset();
-  return kz_test::run_program(fake, tail);
-}
+// A run from the command tail.
+int run(fake_platform& fake, const std::string& tail) { return kz_test::run_program(fake, tail); }
 
 fake_platform accessible() {
   fake_platform fake;

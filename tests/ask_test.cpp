@@ -4,7 +4,7 @@
 
 #include "console/console.hpp"
 #include "console/cp437.hpp"
-#include "program_run.hpp"
+#include "fake/program_run.hpp"
 
 namespace {
 

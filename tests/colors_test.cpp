@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.hpp"
-#include "program_run.hpp"
+#include "fake/program_run.hpp"
 #include "screen/colors.hpp"
 
 namespace {

@@ -1,7 +1,7 @@
 // The long date and the 12-hour time texts.
 #include <gtest/gtest.h>
 
-#include "program_run.hpp"
+#include "fake/program_run.hpp"
 #include "screen/date_time.hpp"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "console/console.hpp"
-#include "control/core_exit.hpp"
-#include "program_run.hpp"
+#include "core/exit.hpp"
+#include "fake/program_run.hpp"
 
 namespace {
 

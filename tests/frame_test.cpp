@@ -5,7 +5,7 @@
 
 #include "console/cells.hpp"
 #include "console/console.hpp"
-#include "program_run.hpp"
+#include "fake/program_run.hpp"
 #include "screen/colors.hpp"
 #include "screen/frame.hpp"
 
@@ -89,19 +89,23 @@ class Frame : public ::testing::Test {
   // A fresh run on the fake, whose clock stands at 10:00:00 on Friday, 5 March 1993.
   void start() {
     kz_test::start_program(fake);
-    kz::frame_reset();
+    clock_runs = false;
+    box_overflow = false;
   }
   void draw(bool full_frame = true, std::string_view title = "Main Menu", kz::rect box = main_box) {
-    kz::draw_menu_frame(full_frame, title, box);
+    kz::draw_menu_frame(full_frame, title, box, box_overflow, clock_runs);
     kz::present_screen();
   }
   std::string row(int r) { return fake.row_text(r); }
   std::string row(int r, int column, int length) { return fake.row_text(r, column, length); }
   kz_test::fake_platform fake;
+  // What the menu loop hands over: the clock runs when KZSAV holds a text.
+  bool clock_runs = false;
+  bool box_overflow = false;
 };
 
 TEST_F(Frame, WholeScreenAsDesigned) {
-  kz::frame().saver_text = "Back soon";
+  clock_runs = true;
   draw();
   for (int r = 0; r < 25; ++r) {
     EXPECT_EQ(row(r), cp437(golden_frame[static_cast<std::size_t>(r)])) << "row " << r;
@@ -121,7 +125,7 @@ TEST_F(Frame, MonochromeFrameAndBoxColours) {
   // Without the clock the box comes out in "normal"; the clock ends by selecting "picklist".
   for (const auto& [saver, box] : {mono_case{"", 0x0F}, mono_case{"Back soon", 0x70}}) {
     start();
-    kz::frame().saver_text = saver;
+    clock_runs = !kz::is_blank(saver);
     draw();
     // The frame, its texts and its clock in "normal".
     for (const auto& [r, c] : {std::pair{0, 0}, {1, 33}, {4, 1}, {23, 45}, {24, 2}, {24, 78}}) {
@@ -199,13 +203,13 @@ TEST_F(Frame, FreeSpaceAndBytes) {
 TEST_F(Frame, ClockOnlyWithSaverText) {
   for (const char* saver : {"", "   "}) {
     start();
-    kz::frame().saver_text = saver;
+    clock_runs = !kz::is_blank(saver);
     draw();
     EXPECT_EQ(row(24), cp437("╚═ F1 = Info ") + std::string(66, '\xCD') + cp437("╝"))
         << "\"" << saver << "\"";
   }
   start();
-  kz::frame().saver_text = "x";
+  clock_runs = true;
   fake.set_time(1993, 3, 5, 13, 5, 9);
   draw();
   EXPECT_EQ(row(24, 60, 20), cp437("═════ 1:05:09 PM ══╝"));
@@ -244,7 +248,7 @@ TEST_F(Frame, MenuBox) {
   };
   for (const auto& c : cases) {
     start();
-    kz::frame().box_overflow = c.overflow;
+    box_overflow = c.overflow;
     draw(true, c.title, c.box);
     const int width = c.box.right - c.box.left + 1;
     const int rows[] = {c.box.top, c.box.top + 1, c.box.top + 2, c.box.bottom - 1, c.box.bottom};
@@ -262,7 +266,7 @@ TEST_F(Frame, WithoutFullFrameOnlyTheBox) {
     kz::set_position(r, 0);
     kz::show_text(std::string(80, 'x'));
   }
-  kz::frame().saver_text = "Back soon";
+  clock_runs = true;
   draw(false, "Main Menu", main_box);
   for (int r = 0; r < 25; ++r) {
     if (r >= main_box.top && r <= main_box.bottom) {

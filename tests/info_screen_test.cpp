@@ -7,22 +7,12 @@
 
 #include "console/cells.hpp"
 #include "console/console.hpp"
-#include "program_run.hpp"
+#include "fake/program_run.hpp"
 #include "screen/colors.hpp"
 #include "screen/frame.hpp"
 #include "screen/info_screen.hpp"
 
 namespace {
-
-// Keeps every presented screen, so the steps of the wipe can be looked at one by one.
-class recording_platform : public kz_test::fake_platform {
- public:
-  void present(const kz::screen_frame& frame) override {
-    fake_platform::present(frame);
-    screens.push_back(*frame.cells);
-  }
-  std::vector<kz::cell_grid> screens;
-};
 
 char glyph_at(const kz::cell_grid& cells, int row, int column) {
   return static_cast<char>(cells[static_cast<std::size_t>(row * 80 + column)].ch);
@@ -41,7 +31,7 @@ class InfoScreen : public ::testing::Test {
     kz::show_info_screen();
   }
   std::string row(int r, int column, int length) { return fake.row_text(r, column, length); }
-  recording_platform fake;
+  kz_test::recording_platform fake;
 };
 
 TEST_F(InfoScreen, Layout) {
@@ -140,7 +130,7 @@ TEST_F(InfoScreen, ValuesShown) {
       {"unset path", "/", 0, "", "", 12, 0, box_side + std::string(78, ' ') + box_side},
   };
   for (const auto& c : cases) {
-    recording_platform machine;
+    kz_test::recording_platform machine;
     machine.cwd = c.cwd;
     machine.free = c.free;
     if (*c.variable != '\0') {
@@ -170,21 +160,19 @@ TEST_F(InfoScreen, DrawsInTheCallersColours) {
 }
 
 TEST_F(InfoScreen, PutsTheDisplayBackAfterAnyKey) {
-  for (const std::uint16_t key : {std::uint16_t{13}, kz::keys::f1, kz::keys::esc}) {
+  for (const std::uint16_t key : {kz::keys::enter, kz::keys::f1, kz::keys::esc}) {
     kz_test::start_program(fake);
     fake.set_env("KZCLR", "MONO");
-    kz::frame_reset();
-    kz::frame().saver_text = "Back soon";
-    kz::draw_menu_frame(true, "Main Menu", kz::rect{6, 25, 12, 54});
+    kz::draw_menu_frame(true, "Main Menu", kz::rect{6, 25, 12, 54}, false, true);
     // A bar in the exchanged colours, as the pick list draws it.
-    std::swap(kz::console().current_attribute, kz::console().alternate_attribute);
+    kz::exchange_attributes();
     kz::set_position(9, 27);
     kz::show_text("  A. Editor                 ");
-    std::swap(kz::console().current_attribute, kz::console().alternate_attribute);
+    kz::exchange_attributes();
     const kz::cell_grid before = kz::console().cells;
 
     fake.key(key);
-    EXPECT_TRUE(kz::show_info_screen());
+    kz::show_info_screen();
     EXPECT_NE(fake.shown, before);
     EXPECT_EQ(kz::console().cells, before) << key;
     EXPECT_EQ(kz::last_key(), key);
@@ -199,13 +187,13 @@ TEST_F(InfoScreen, WipeClosesInTwelveShownSteps) {
     kz::set_position(r, 0);
     kz::show_text(std::string(80, 'x'));
   }
-  const int presents_before = static_cast<int>(fake.screens.size());
+  const int presents_before = static_cast<int>(fake.presented.size());
   kz::wipe_screen(35);
-  ASSERT_EQ(static_cast<int>(fake.screens.size()) - presents_before, 12);
+  ASSERT_EQ(static_cast<int>(fake.presented.size()) - presents_before, 12);
   EXPECT_GT(fake.slept_ns, 0);
   EXPECT_LT(fake.slept_ns, 250'000'000);
   for (int k = 0; k < 12; ++k) {
-    const auto& step = fake.screens[static_cast<std::size_t>(presents_before + k)];
+    const auto& step = fake.presented[static_cast<std::size_t>(presents_before + k)].cells;
     // Top and bottom rows of this step, then the side strips four columns wide.
     EXPECT_EQ(glyph_at(step, k, 3 * k), ' ') << k;
     EXPECT_EQ(glyph_at(step, 24 - k, 79 - 3 * k), ' ') << k;
@@ -228,7 +216,7 @@ TEST_F(InfoScreen, WipeWithoutPauseShowsNothingOnTheWay) {
   kz::set_position(5, 5);
   kz::show_text("left over");
   kz::wipe_screen(0);
-  EXPECT_TRUE(fake.screens.empty());
+  EXPECT_TRUE(fake.presented.empty());
   EXPECT_EQ(fake.slept_ns, 0);
   kz::present_screen();
   EXPECT_EQ(fake.row_text(5), std::string(80, ' '));

@@ -7,11 +7,11 @@
 
 #include "console/console.hpp"
 #include "console/services.hpp"
-#include "control/core_exit.hpp"
-#include "control/core_words.hpp"
+#include "core/exit.hpp"
+#include "core/words.hpp"
+#include "fake/program_run.hpp"
 #include "menu/menu_items.hpp"
 #include "menu/menu_loop.hpp"
-#include "program_run.hpp"
 #include "screen/frame.hpp"
 #include "screen/screen_saver.hpp"
 
@@ -56,17 +56,9 @@ std::string centred_on_row_23(const std::string& t) {
 class MenuTest : public ::testing::Test {
  protected:
   void SetUp() override { fresh(); }
-  // A new run's state; the frame's hand-over values too, which the program entry leaves alone.
-  void fresh() {
-    kz_test::start_program(fake);
-    kz::frame_reset();
-    kz::saver_reset();
-  }
-  int run(const std::string& tail) {
-    kz::frame_reset();
-    kz::saver_reset();
-    return kz_test::run_program(fake, tail);
-  }
+  // A new run's state.
+  void fresh() { kz_test::start_program(fake); }
+  int run(const std::string& tail) { return kz_test::run_program(fake, tail); }
   // The items of a tail (the words after MENU), read as menu_mode reads them.
   void read_items(const std::string& words) {
     fresh();
@@ -358,7 +350,6 @@ TEST_F(MenuRun, DrawsTheBoxAndTheBarWhereThePlacementSays) {
 TEST_F(MenuRun, TwentyItemsOverflowTheBox) {
   fake.key(esc);
   EXPECT_EQ(run(numbered_tail(20)), 0);
-  EXPECT_TRUE(kz::frame().box_overflow);
   // Display texts of 13 and 14 characters: box columns 31 to 49, window 33 to 47.
   EXPECT_EQ(ch_at(5, 49), 0x1E);
   EXPECT_EQ(ch_at(20, 49), 0x1F);
@@ -448,7 +439,6 @@ TEST_F(MenuRun, SaverStartsOnlyForAText) {
   };
   for (const auto& c : cases) {
     read_items(" Editor");
-    kz::frame_reset();
     if (c.kzsav != nullptr) {
       fake.set_env("KZSAV", c.kzsav);
     }
@@ -456,7 +446,8 @@ TEST_F(MenuRun, SaverStartsOnlyForAText) {
     auto& m = kz::menu_items();
     kz::run_menu(m.full_frame, m.menu_title, m.item_count, m.max_width);
     EXPECT_EQ(kz::periodic_count(), c.registered) << c.name;
-    EXPECT_EQ(kz::frame().saver_text, c.held) << c.name;
+    // The screen saver is set up with KZSAV as read, cut at 60.
+    EXPECT_EQ(kz::saver().saver_text, c.registered ? c.held : "") << c.name;
   }
 }
 
@@ -534,27 +525,18 @@ TEST_F(MenuKeys, ItemOfLetter) {
   }
 }
 
-// Records the presented screen each time a key is asked for.
-class recording_platform : public kz_test::fake_platform {
- public:
-  std::vector<kz::cell_grid> screens;
-  std::optional<std::uint16_t> read_key(std::optional<std::int64_t> deadline_ns) override {
-    screens.push_back(shown);
-    return fake_platform::read_key(deadline_ns);
-  }
-};
-
 TEST(MenuInfo, F1ShowsTheInformationScreenAndComesBack) {
-  recording_platform machine;
+  kz_test::recording_platform machine;
   machine.key(down);
   machine.key(kz::keys::f1);
   machine.key(' ');  // ends the information screen
   machine.key(enter);
-  kz::frame_reset();
   EXPECT_EQ(kz_test::run_program(machine, tools_tail), 2);
-  ASSERT_EQ(machine.screens.size(), 4U);
-  EXPECT_FALSE(machine.screens[2] == machine.screens[1]) << "the information screen is shown";
-  EXPECT_TRUE(machine.screens[3] == machine.screens[1]) << "the menu is back, bar on item 2";
+  ASSERT_EQ(machine.presents_at_wait.size(), 4U);
+  EXPECT_FALSE(machine.screen_at_wait(2) == machine.screen_at_wait(1))
+      << "the information screen is shown";
+  EXPECT_TRUE(machine.screen_at_wait(3) == machine.screen_at_wait(1))
+      << "the menu is back, bar on item 2";
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "console/console.hpp"
-#include "control/core_exit.hpp"
-#include "control/core_options.hpp"
-#include "program_run.hpp"
+#include "core/exit.hpp"
+#include "core/options.hpp"
+#include "fake/program_run.hpp"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "console/cells.hpp"
 #include "console/console.hpp"
-#include "program_run.hpp"
+#include "fake/program_run.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "console/cells.hpp"
 #include "console/console.hpp"
 #include "console/services.hpp"
-#include "program_run.hpp"
+#include "fake/program_run.hpp"
 #include "screen/colors.hpp"
 #include "screen/date_time.hpp"
 #include "screen/frame.hpp"
@@ -19,20 +19,6 @@
 namespace {
 
 constexpr std::int64_t second = 1'000'000'000;
-
-// Keeps every presented screen with the moment it was presented.
-class recording_platform : public kz_test::fake_platform {
- public:
-  struct shown_screen {
-    std::int64_t at_ns;
-    kz::cell_grid cells;
-  };
-  void present(const kz::screen_frame& frame) override {
-    fake_platform::present(frame);
-    screens.push_back(shown_screen{now_ns, *frame.cells});
-  }
-  std::vector<shown_screen> screens;
-};
 
 std::string text_at(const kz::cell_grid& cells, int row, int column, std::size_t length) {
   std::string s;
@@ -72,26 +58,30 @@ class ScreenSaver : public ::testing::Test {
   // The menu as the menu loop leaves it before its key wait: frame, box, a bar, "picklist".
   void menu_screen(std::string_view saver_text = "Back soon") {
     kz_test::start_program(fake);
-    kz::frame_reset();
     kz::saver_reset();
-    kz::frame().saver_text = saver_text;
-    kz::draw_menu_frame(true, "Main Menu", kz::rect{6, 25, 12, 54});
+    // As the set-up keeps it, for the ticks that a test runs without the set-up.
+    kz::saver().saver_text = saver_text;
+    text_of_saver = saver_text;
+    kz::draw_menu_frame(true, "Main Menu", kz::rect{6, 25, 12, 54}, false,
+                        !kz::is_blank(saver_text));
     kz::set_color("picklist");
     redraw_bar();
   }
   // What the pick list does after a key: the output position moves.
   void redraw_bar() {
-    std::swap(kz::console().current_attribute, kz::console().alternate_attribute);
+    kz::exchange_attributes();
     kz::set_position(9, 26);
     kz::show_text(bar);
-    std::swap(kz::console().current_attribute, kz::console().alternate_attribute);
+    kz::exchange_attributes();
   }
   // The tick is about to start the display: 599 still ticks counted, the position unmoved.
   void one_tick_before_display() {
     kz::saver().idle_ticks = 599;
     kz::saver().last_cursor = {kz::current_row(), kz::current_column()};
   }
-  recording_platform fake;
+  kz_test::recording_platform fake;
+  // KZSAV as the menu read it, for the saver's set-up.
+  std::string text_of_saver;
 };
 
 TEST(ScreenSaverMoves, NextPositions) {
@@ -124,7 +114,7 @@ TEST(ScreenSaverMoves, NextPositions) {
 
 TEST_F(ScreenSaver, SetUpEntersOneTickEverySecond) {
   menu_screen();
-  EXPECT_TRUE(kz::setup_screen_saver());
+  EXPECT_TRUE(kz::setup_screen_saver(text_of_saver));
   EXPECT_EQ(kz::periodic_count(), 1);
   EXPECT_EQ(kz::periodic_interval_ticks(0), 18u);
   // Five seconds of a key wait draw the clock as the time goes on.
@@ -136,10 +126,10 @@ TEST_F(ScreenSaver, SetUpEntersOneTickEverySecond) {
 TEST_F(ScreenSaver, SetUpFailsWhenTheTableIsFull) {
   menu_screen();
   for (int i = 0; i < kz::periodic_capacity; ++i) {
-    kz::register_periodic([] {}, 1, 3);
+    kz::register_periodic([] {}, 1);
   }
   fake.key(13);
-  EXPECT_FALSE(kz::setup_screen_saver());
+  EXPECT_FALSE(kz::setup_screen_saver(text_of_saver));
   EXPECT_EQ(kz::periodic_count(), kz::periodic_capacity);
   const int message_row = kz_test::screen_row_of(fake, "   Unable to set up screen saver!!   ");
   ASSERT_GE(message_row, 0);
@@ -187,13 +177,13 @@ TEST_F(ScreenSaver, TickKeepsTheMenusColours) {
 
 TEST_F(ScreenSaver, TenIdleMinutesBringTheDisplayAndAKeyEndsIt) {
   menu_screen();
-  ASSERT_TRUE(kz::setup_screen_saver());
+  ASSERT_TRUE(kz::setup_screen_saver(text_of_saver));
   fake.key_after(601'000, 'x');
   fake.key_after(1'000, 13);
   // The key that ends the display never reaches the menu's wait.
   EXPECT_EQ(kz::wait_key(), 13);
 
-  const auto& screens = fake.screens;
+  const auto& screens = fake.presented;
   const auto first = std::find_if(screens.begin(), screens.end(),
                                   [](const auto& s) { return is_display(s.cells); });
   ASSERT_NE(first, screens.end());
@@ -248,9 +238,9 @@ TEST_F(ScreenSaver, KeyEndsTheDisplayAndRestoresEveryCellAndAttribute) {
   EXPECT_EQ(kz::saver().idle_ticks, 0);
 
   // One screen a second, cleared in the menu's colours, the two texts moving apart.
-  ASSERT_EQ(fake.screens.size(), 4u);
+  ASSERT_EQ(fake.presented.size(), 4u);
   for (int t = 0; t < 4; ++t) {
-    const auto& shown = fake.screens[static_cast<std::size_t>(t)];
+    const auto& shown = fake.presented[static_cast<std::size_t>(t)];
     EXPECT_EQ(shown.at_ns, t * second);
     EXPECT_EQ(text_at(shown.cells, t, t, 15), framed("Back soon")) << t;
     EXPECT_EQ(text_at(shown.cells, 24 - t, 63 - t, 17), framed(kz::time_12h(ten_oclock_plus(t))))
@@ -270,7 +260,7 @@ TEST_F(ScreenSaver, MovingTextsWrapSecondBySecond) {
   fake.key_after(70'500, 'x');
   kz::screen_saver_tick();
 
-  ASSERT_EQ(fake.screens.size(), 71u);
+  ASSERT_EQ(fake.presented.size(), 71u);
   for (int t = 0; t <= 70; ++t) {
     // Rows 0 to 23 and columns 0 to 12 for the text, so it ends at column 77 at most; rows 24
     // down to 1 and columns 63 down to 1 for the clock, drawn over the text where they cross.
@@ -279,7 +269,7 @@ TEST_F(ScreenSaver, MovingTextsWrapSecondBySecond) {
                                                        framed(saver_text));
     expected[static_cast<std::size_t>(24 - t % 24)].replace(
         static_cast<std::size_t>(63 - t % 63), 17, framed(kz::time_12h(ten_oclock_plus(t))));
-    const auto& shown = fake.screens[static_cast<std::size_t>(t)].cells;
+    const auto& shown = fake.presented[static_cast<std::size_t>(t)].cells;
     for (int r = 0; r < 25; ++r) {
       EXPECT_EQ(text_at(shown, r, 0, 80), expected[static_cast<std::size_t>(r)])
           << "second " << t << " row " << r;
@@ -306,16 +296,16 @@ TEST_F(ScreenSaver, MidnightRedrawsTheDate) {
   old_date.front() = new_date.front() = '\xBA';
   old_date.back() = new_date.back() = '\xBA';
   for (const auto& c : cases) {
-    fake = recording_platform{};
+    fake = kz_test::recording_platform{};
     fake.set_env("KZCLR", "MONO");
     fake.now_ns = c.start_ns;
     fake.set_time(1992, 9, 30, 23, 59, c.second);
     menu_screen();
-    ASSERT_TRUE(kz::setup_screen_saver()) << c.name;
+    ASSERT_TRUE(kz::setup_screen_saver(text_of_saver)) << c.name;
     fake.key_after(4'500, 13);
     EXPECT_EQ(kz::wait_key(), 13) << c.name;
 
-    for (const auto& s : fake.screens) {
+    for (const auto& s : fake.presented) {
       const std::string shown = text_at(s.cells, 2, 0, 80);
       EXPECT_EQ(shown, s.at_ns < c.new_date_from_ns ? old_date : new_date)
           << c.name << " at " << s.at_ns;
@@ -330,7 +320,7 @@ TEST_F(ScreenSaver, MidnightRedrawsTheDate) {
 
 TEST_F(ScreenSaver, KeysKeepTheDisplayAway) {
   menu_screen();
-  ASSERT_TRUE(kz::setup_screen_saver());
+  ASSERT_TRUE(kz::setup_screen_saver(text_of_saver));
   // A key every 500 seconds for 50 minutes; the pick list redraws after each one.
   for (int i = 0; i < 6; ++i) {
     fake.key_after(500'000, kz::keys::down);
@@ -338,22 +328,22 @@ TEST_F(ScreenSaver, KeysKeepTheDisplayAway) {
     redraw_bar();
   }
   EXPECT_EQ(fake.now_ns, 3'000 * second);
-  for (const auto& s : fake.screens) {
+  for (const auto& s : fake.presented) {
     ASSERT_FALSE(is_display(s.cells)) << s.at_ns;
   }
   // Left alone, the display comes about ten minutes after the last key.
   fake.key_after(601'000, 'x');
   fake.key_after(1'000, 13);
   EXPECT_EQ(kz::wait_key(), 13);
-  const auto first = std::find_if(fake.screens.begin(), fake.screens.end(),
+  const auto first = std::find_if(fake.presented.begin(), fake.presented.end(),
                                   [](const auto& s) { return is_display(s.cells); });
-  ASSERT_NE(first, fake.screens.end());
+  ASSERT_NE(first, fake.presented.end());
   EXPECT_GT(first->at_ns, 3'590 * second);
 }
 
 TEST_F(ScreenSaver, ClockRunsOverTheInformationScreen) {
   menu_screen();
-  ASSERT_TRUE(kz::setup_screen_saver());
+  ASSERT_TRUE(kz::setup_screen_saver(text_of_saver));
   fake.key_after(5'000, 'q');
   kz::show_info_screen();
   EXPECT_EQ(fake.row_text(24, 33, 13), "Press Any Key");

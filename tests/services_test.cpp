@@ -3,7 +3,7 @@
 
 #include "console/console.hpp"
 #include "console/services.hpp"
-#include "program_run.hpp"
+#include "fake/program_run.hpp"
 
 namespace {
 
@@ -109,17 +109,17 @@ void nested_tick() {
 }
 
 TEST_F(Services, PeriodicTable) {
-  ASSERT_TRUE(kz::register_periodic(count_tick, 1, 3));
+  ASSERT_TRUE(kz::register_periodic(count_tick, 1));
   EXPECT_EQ(kz::periodic_interval_ticks(0), 18u);
   for (int i = 1; i < kz::periodic_capacity; ++i) {
-    ASSERT_TRUE(kz::register_periodic(count_tick, 100, 3));
+    ASSERT_TRUE(kz::register_periodic(count_tick, 100));
   }
-  EXPECT_FALSE(kz::register_periodic(count_tick, 1, 3));
+  EXPECT_FALSE(kz::register_periodic(count_tick, 1));
 }
 
 TEST_F(Services, PeriodicRunsAboutOnceASecondInsideWaits) {
   ticks_run = 0;
-  kz::register_periodic(count_tick, 1, 3);
+  kz::register_periodic(count_tick, 1);
   kz::start_periodic();
   kz::start_periodic();  // a second call changes nothing
   fake.key_after(10'000, 'k');
@@ -139,7 +139,7 @@ TEST_F(Services, PeriodicRunsAboutOnceASecondInsideWaits) {
 TEST_F(Services, PeriodicNeverRunsTwiceAtOnce) {
   ticks_run = 0;
   nested_depth = nested_max = 0;
-  kz::register_periodic(nested_tick, 1, 3);
+  kz::register_periodic(nested_tick, 1);
   kz::start_periodic();
   fake.key_after(7'000, 'k');
   EXPECT_EQ(kz::wait_key(), 'k');
@@ -150,7 +150,7 @@ TEST_F(Services, PeriodicNeverRunsTwiceAtOnce) {
 
 TEST_F(Services, PeriodicStopsAtExit) {
   ticks_run = 0;
-  kz::register_periodic(count_tick, 1, 3);
+  kz::register_periodic(count_tick, 1);
   kz::start_periodic();
   kz_test::run_until_exit([] { kz::exit_process(0); });
   EXPECT_FALSE(kz::run_periodic().has_value());

@@ -9,6 +9,8 @@
 #include <limits>
 #include <string>
 
+#include "console/keys.hpp"
+
 namespace kz {
 namespace {
 
@@ -203,8 +205,8 @@ TEST(FindText, Table) {
 }
 
 TEST(TextCodes, Table) {
-  EXPECT_EQ(code_to_text(0x8050), "P");  // Down: the scan code's character
-  EXPECT_EQ(code_to_text(0x8048), "H");  // Up
+  EXPECT_EQ(code_to_text(kz::keys::down), "P");  // the scan code's character
+  EXPECT_EQ(code_to_text(kz::keys::up), "H");
   EXPECT_EQ(code_to_text(0), "");
   EXPECT_EQ(code_to_text(0x8000), "");
   EXPECT_EQ(code_to_text(0xDB), "\xDB");

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "control/core_words.hpp"
+#include "core/words.hpp"
 
 namespace {
 

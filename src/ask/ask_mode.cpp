@@ -4,9 +4,9 @@
 
 #include "console/console.hpp"
 #include "console/services.hpp"
-#include "control/core_exit.hpp"
-#include "control/core_options.hpp"
-#include "control/core_words.hpp"
+#include "core/exit.hpp"
+#include "core/options.hpp"
+#include "core/words.hpp"
 
 namespace kz {
 
@@ -28,14 +28,14 @@ bool is_answer_key(std::uint16_t code) {
 
 }  // namespace
 
-ask_state& ask() { return state; }
+void ask_reset() { state = ask_state{}; }
 
 void read_ask_arguments() {
   state.ask_prompt = fixed(next_word(), prompt_capacity);
   options().answer_keys = fixed(to_upper(next_word()), prompt_capacity);
   for (int i = 0; i < option_words; ++i) {
     const text word = fixed(to_upper(next_word()), option_capacity);
-    if (word.find_first_not_of(' ') != text::npos) {
+    if (!only_blanks(word)) {
       parse_option(word, "ask");
     }
   }

@@ -12,7 +12,8 @@ struct ask_state {
   text ask_prompt;
 };
 
-ask_state& ask();
+// Back to the start state: no question.
+void ask_reset();
 [[noreturn]] void ask_mode();
 // Fills the question and the answer keys and applies the option words.
 void read_ask_arguments();

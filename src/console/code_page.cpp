@@ -5,6 +5,7 @@
 
 #include "console/code_page_tables.hpp"
 #include "console/cp437.hpp"
+#include "console/text.hpp"
 
 namespace kz {
 
@@ -29,7 +30,7 @@ int code_page_of_setting(std::string_view value) {
 }
 
 bool code_page_setting_valid(std::string_view value) {
-  return value.find_first_not_of(' ') == std::string_view::npos || code_page_of_setting(value) != 0;
+  return only_blanks(value) || code_page_of_setting(value) != 0;
 }
 
 std::string known_code_pages_text() {

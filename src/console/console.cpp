@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "services.hpp"
 
@@ -217,6 +218,15 @@ void console_to_standard_output() {
 }
 
 void console_to_terminal_lines() { state.terminal_lines = true; }
+
+attribute_pair attributes() { return {state.current_attribute, state.alternate_attribute}; }
+
+void set_attributes(attribute_pair pair) {
+  state.current_attribute = pair.current;
+  state.alternate_attribute = pair.alternate;
+}
+
+void exchange_attributes() { std::swap(state.current_attribute, state.alternate_attribute); }
 
 void cursor_on() { state.cursor_visible = true; }
 

@@ -10,27 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "keys.hpp"
 #include "platform.hpp"
 #include "text.hpp"
 
 namespace kz {
-
-namespace keys {
-constexpr std::uint16_t enter = 13;
-constexpr std::uint16_t esc = 27;
-constexpr std::uint16_t f1 = 0x803B;
-constexpr std::uint16_t home = 0x8047;
-constexpr std::uint16_t up = 0x8048;
-constexpr std::uint16_t pgup = 0x8049;
-constexpr std::uint16_t left = 0x804B;
-constexpr std::uint16_t right = 0x804D;
-constexpr std::uint16_t end = 0x804F;
-constexpr std::uint16_t down = 0x8050;
-constexpr std::uint16_t pgdn = 0x8051;
-constexpr std::uint16_t insert = 0x8052;
-constexpr std::uint16_t del = 0x8053;
-constexpr std::uint16_t f10 = 0x8044;
-}  // namespace keys
 
 struct console_state {
   platform* machine = nullptr;
@@ -58,7 +42,8 @@ struct console_state {
   std::vector<std::function<void()>> exit_actions;
 };
 
-// The module's state, for the other console files and for tests.
+// The module's state, for the other console files and for tests; the modules above the console
+// change it only through the operations below.
 console_state& console();
 // Start state on the given machine: the output position is the terminal's cursor.
 void console_reset(platform& machine);
@@ -67,6 +52,16 @@ void console_reset(platform& machine);
 void know_output_position();
 // The machine the console runs on.
 platform& machine();
+
+// The two attribute bytes that all output, clearing, boxes and scrolling use.
+struct attribute_pair {
+  std::uint8_t current = 0x07;
+  std::uint8_t alternate = 0x70;
+};
+attribute_pair attributes();
+void set_attributes(attribute_pair pair);
+// Exchanges current_attribute and alternate_attribute, as a bar is drawn.
+void exchange_attributes();
 
 void set_position(int row, int column);
 int current_row();

@@ -23,7 +23,6 @@ struct periodic_entry {
   periodic_procedure procedure = nullptr;
   std::uint32_t interval = 0;
   std::uint32_t left = 0;
-  int level = 3;
   bool due = false;
 };
 
@@ -222,13 +221,13 @@ std::int32_t time_of_day_seconds() {
   return now.hour * 3600 + now.minute * 60 + now.second;
 }
 
-bool register_periodic(periodic_procedure procedure, unsigned interval_seconds, int level) {
+bool register_periodic(periodic_procedure procedure, unsigned interval_seconds) {
   if (periodic.count >= periodic_capacity) {
     return false;
   }
   const std::uint32_t ticks = (interval_seconds & 0xFFFF) * ticks_per_second;
   periodic.entries[static_cast<std::size_t>(periodic.count++)] =
-      periodic_entry{procedure, ticks, ticks, level, false};
+      periodic_entry{procedure, ticks, ticks, false};
   return true;
 }
 

@@ -41,7 +41,9 @@ std::int32_t time_of_day_seconds();
 using periodic_procedure = void (*)();
 constexpr int periodic_capacity = 32;
 // Enters a procedure run every interval seconds (18 ticks each); false when the table is full.
-bool register_periodic(periodic_procedure procedure, unsigned interval_seconds, int level);
+// Ticks run only inside the key waits, a moment at which any procedure may run, so an entry
+// needs no level of moments it allows.
+bool register_periodic(periodic_procedure procedure, unsigned interval_seconds);
 // Connects the table to the tick; a second call does nothing.
 void start_periodic();
 // Counts the ticks passed up to now and runs what is due, unless a procedure runs already.

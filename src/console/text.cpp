@@ -21,11 +21,11 @@ constexpr std::string_view blanks_and_tabs = " \t";  // what trim_leading drops
 
 unsigned char byte_of(char c) { return static_cast<unsigned char>(c); }
 
+}  // namespace
+
 bool only_blanks(std::string_view t) {
   return t.find_first_not_of(blank) == std::string_view::npos;
 }
-
-}  // namespace
 
 text_order compare_text(std::string_view left, std::string_view right) {
   const std::size_t common = std::min(left.size(), right.size());

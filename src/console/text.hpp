@@ -1,7 +1,8 @@
 // Texts and numbers: comparison, trimming, slicing, searching and the number conversions that
 // every other module uses. A text is a std::string of code page 437 bytes; a NUL inside stands
 // for a character that the code page cannot hold (the platform's conversions put it there).
-// Nothing here touches the terminal, the clock or the environment.
+// Nothing here touches the terminal, the clock or the environment; only concat_text's over-long
+// join ends the run, through the console's runtime error.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +26,8 @@ bool text_equal(std::string_view left, std::string_view right);
 // True when the text does not compare greater than a single blank (a text that begins with
 // no_form_character is not blank).
 bool is_blank(std::string_view t);
+// Empty or made only of blanks.
+bool only_blanks(std::string_view t);
 
 // Number of characters.
 int text_length(std::string_view t);

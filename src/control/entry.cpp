@@ -7,11 +7,10 @@
 #include "console/console.hpp"
 #include "console/services.hpp"
 #include "control/banner.hpp"
-#include "control/core_exit.hpp"
-#include "control/core_options.hpp"
-#include "control/core_words.hpp"
+#include "core/exit.hpp"
+#include "core/options.hpp"
+#include "core/words.hpp"
 #include "menu/menu_mode.hpp"
-#include "screen/frame.hpp"
 #include "screen/screen_saver.hpp"
 
 namespace kz {
@@ -45,8 +44,8 @@ void reset_program(platform& m) {
   options_reset();
   set_debug_mode(false);
   store_command_tail("");
+  ask_reset();
   reset_menu();
-  frame_reset();
   saver_reset();
 }
 

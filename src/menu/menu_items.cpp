@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "console/services.hpp"
-#include "control/core_exit.hpp"
-#include "control/core_options.hpp"
-#include "control/core_words.hpp"
+#include "core/exit.hpp"
+#include "core/options.hpp"
+#include "core/words.hpp"
 
 namespace kz {
 
@@ -22,8 +22,6 @@ constexpr int name_capacity = 35;
 constexpr std::size_t value_capacity = 35;
 
 constexpr std::string_view letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-
-bool only_blanks(std::string_view t) { return t.find_first_not_of(' ') == std::string_view::npos; }
 
 // Whether the word's first two characters, upper-cased, are the prefix: every word comes here,
 // so without a copy. A word of one character never matches, as its padding is a blank.

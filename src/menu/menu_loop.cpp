@@ -1,11 +1,11 @@
-// The menu's placement and key loop. KZP and KZSAV are read once, before anything is drawn;
-// the screen saver only reads what is stored here. Letters are matched on the display texts
+// The menu's placement and key loop. KZP and KZSAV are read once, before anything is drawn,
+// and handed to the frame and the screen saver. Letters are matched on the display texts
 // themselves, so the item bearing a letter is found however the list was built.
 #include "menu/menu_loop.hpp"
 
 #include "console/console.hpp"
 #include "console/services.hpp"
-#include "control/core_exit.hpp"
+#include "core/exit.hpp"
 #include "menu/menu_items.hpp"
 #include "screen/colors.hpp"
 #include "screen/frame.hpp"
@@ -20,8 +20,6 @@ constexpr std::size_t kzp_capacity = 4;
 constexpr std::size_t saver_capacity = 60;
 constexpr int lowest_box_bottom = 20;
 constexpr int highest_box_top = 16;
-
-bool only_blanks(std::string_view t) { return t.find_first_not_of(' ') == std::string_view::npos; }
 
 }  // namespace
 
@@ -88,12 +86,11 @@ menu_placement place_menu(std::string_view menu_title, std::int16_t item_count,
 std::int16_t run_menu(bool full_frame, std::string_view menu_title, std::int16_t item_count,
                       std::uint16_t& max_width) {
   const menu_placement placement = place_menu(menu_title, item_count, max_width);
-  // Stored whole for this run: the frame, the clock and the saver read them from here on.
-  frame().box_overflow = placement.overflow;
-  frame().saver_text = fixed(environment_value("KZSAV"), saver_capacity);
-  draw_menu_frame(full_frame, menu_title, placement.box);
-  if (!is_blank(frame().saver_text)) {
-    setup_screen_saver();
+  const text saver_text = fixed(environment_value("KZSAV"), saver_capacity);
+  const bool clock_runs = !is_blank(saver_text);
+  draw_menu_frame(full_frame, menu_title, placement.box, placement.overflow, clock_runs);
+  if (clock_runs) {
+    setup_screen_saver(saver_text);
   }
   const std::int16_t selection = menu_keys(pick_window(placement.box), item_count);
   cursor_on();
@@ -107,8 +104,8 @@ std::int16_t menu_keys(rect window, std::int16_t item_count) {
   cursor_off();
   set_color("picklist");
   for (;;) {
-    pick_list(items, window.top, window.left, window.bottom, window.right, current, false, true);
-    const std::uint16_t key = last_key();
+    const std::uint16_t key = pick_list(items, window.top, window.left, window.bottom, window.right,
+                                        current, false, true);
     if (key == keys::left || key == keys::right) {
       continue;
     }
@@ -119,8 +116,10 @@ std::int16_t menu_keys(rect window, std::int16_t item_count) {
       show_info_screen();
     }
     if (const int n = item_of_letter(key, items, item_count); n > 0) {
+      // The bar goes to the chosen item, and the menu ends on it.
       current = static_cast<std::int16_t>(n);
-      push_key(keys::enter);
+      pick_list(items, window.top, window.left, window.bottom, window.right, current, true, true);
+      break;
     }
   }
   set_color("normal");

@@ -5,7 +5,6 @@
 #include "menu/pick_list.hpp"
 
 #include <algorithm>
-#include <utility>
 
 #include "console/cells.hpp"
 #include "console/console.hpp"
@@ -49,10 +48,9 @@ void write_row(const string_list& list, const window& w, int offset, int n) {
 }
 
 void write_bar(const string_list& list, const window& w, int offset, int n) {
-  auto& screen = console();
-  std::swap(screen.current_attribute, screen.alternate_attribute);
+  exchange_attributes();
   write_row(list, w, offset, n);
-  std::swap(screen.current_attribute, screen.alternate_attribute);
+  exchange_attributes();
 }
 
 void redraw_window(const string_list& list, const window& w, int top_index, int span, int count) {
@@ -145,8 +143,8 @@ pick_move move_bar(std::uint16_t key, int current, int top_index, int count, int
   return m;
 }
 
-void pick_list(const string_list& list, int top, int left, int bottom, int right,
-               std::int16_t& current_io, bool display_only, bool keep) {
+std::uint16_t pick_list(const string_list& list, int top, int left, int bottom, int right,
+                        std::int16_t& current_io, bool display_only, bool keep) {
   const window w{top, left, bottom, right};
   const int count = list_count(list);
   int current = current_io;
@@ -180,16 +178,16 @@ void pick_list(const string_list& list, int top, int left, int bottom, int right
     write_bar(list, w, current - top_index, current);
     if (display_only) {
       leave(current);
-      return;
+      return 0;
     }
     const std::uint16_t key = wait_key();
     if (key == keys::esc) {
       leave(0);
-      return;
+      return key;
     }
     if (key == keys::enter) {
       leave(current);
-      return;
+      return key;
     }
     write_row(list, w, current - top_index, current);
     full_redraw = false;
@@ -197,7 +195,7 @@ void pick_list(const string_list& list, int top, int left, int bottom, int right
     if (!m.handled) {
       if (keep) {
         leave(current);
-        return;
+        return key;
       }
       continue;
     }

@@ -29,9 +29,10 @@ void list_append(string_list& list, std::string_view t);
 text list_get(const string_list& list, int n);
 int list_count(const string_list& list);
 // Shows the list in the window with the bar on current and moves it until Enter, Esc or (with
-// keep) a key the list does not handle; current is 0 after Esc.
-void pick_list(const string_list& list, int top, int left, int bottom, int right,
-               std::int16_t& current, bool display_only, bool keep);
+// keep) a key the list does not handle, and gives that key (0 when display_only, which only
+// shows); current is 0 after Esc.
+std::uint16_t pick_list(const string_list& list, int top, int left, int bottom, int right,
+                        std::int16_t& current, bool display_only, bool keep);
 
 // What a key asks of the window besides moving the bar.
 enum class pick_redraw { none, scroll_up, scroll_down, full };

@@ -8,7 +8,7 @@
 
 #include "console/console.hpp"
 #include "console/services.hpp"
-#include "control/core_exit.hpp"
+#include "core/exit.hpp"
 #include "menu/menu_items.hpp"
 #include "menu/menu_loop.hpp"
 #include "screen/frame.hpp"

@@ -6,7 +6,7 @@
 
 #include "console/console.hpp"
 #include "console/services.hpp"
-#include "control/core_exit.hpp"
+#include "core/exit.hpp"
 
 namespace kz {
 
@@ -48,15 +48,13 @@ bool color_of_role(std::string_view role, bool monochrome, color_pair& out) {
   return false;
 }
 
-bool set_color(std::string_view role) {
+void set_color(std::string_view role) {
   const bool monochrome = monochrome_scheme();
   color_pair pair;
   if (!color_of_role(role, monochrome, pair)) {
     fatal_error(concat_text("Unknown \"set_color\" parameter ", role));
   }
-  console().current_attribute = pair.current;
-  console().alternate_attribute = pair.alternate;
-  return true;
+  set_attributes({pair.current, pair.alternate});
 }
 
 }  // namespace kz

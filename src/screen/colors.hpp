@@ -14,6 +14,6 @@ struct color_pair {
 // The attributes of a role in a scheme; false for an unknown role.
 bool color_of_role(std::string_view role, bool monochrome, color_pair& out);
 // Sets current_attribute and alternate_attribute for the role; an unknown role is fatal.
-bool set_color(std::string_view role);
+void set_color(std::string_view role);
 
 }  // namespace kz

@@ -1,5 +1,5 @@
 // The menu screen's frame, the menu box and the centring helpers. Draws into the cells only,
-// at the moment of the call; keeps no state beyond what the menu loop hands over in frame().
+// at the moment of the call, from what the menu loop hands over; keeps no state.
 // The box is drawn in the role current when it is reached: "picklist" after the clock, which
 // ends by selecting it, "normal" otherwise (the two differ only in the monochrome scheme).
 #include "screen/frame.hpp"
@@ -23,8 +23,6 @@ constexpr std::uint8_t overflow_up = 0x1E;
 constexpr std::uint8_t overflow_down = 0x1F;
 constexpr std::size_t title_capacity = 80;
 constexpr const char* free_space_picture = "999,999,999";
-
-frame_state state;
 
 text glyph(std::uint8_t code) { return text(1, static_cast<char>(code)); }
 
@@ -63,7 +61,7 @@ void write_within(int row, int column, std::string_view t, int left, int right) 
   }
 }
 
-void draw_box_of_menu(std::string_view menu_title, rect box) {
+void draw_box_of_menu(std::string_view menu_title, rect box, bool box_overflow) {
   clear_area(box);
   draw_box(box);
   write_within(box.top + 2, box.left, separator_text(box.right - box.left - 1), box.left,
@@ -72,7 +70,7 @@ void draw_box_of_menu(std::string_view menu_title, rect box) {
     const int column = std::max(0, (box.left + box.right) / 2 - text_length(menu_title) / 2);
     write_within(box.top + 1, column, menu_title, box.left, box.right);
   }
-  if (state.box_overflow) {
+  if (box_overflow) {
     write_at(box.top, box.right, glyph(overflow_up));
     write_at(box.bottom, box.right, glyph(overflow_down));
   }
@@ -80,17 +78,13 @@ void draw_box_of_menu(std::string_view menu_title, rect box) {
 
 }  // namespace
 
-frame_state& frame() { return state; }
-
-void frame_reset() { state = frame_state{}; }
-
-bool draw_menu_frame(bool full_frame, std::string_view menu_title, rect menu_box) {
+void draw_menu_frame(bool full_frame, std::string_view menu_title, rect menu_box, bool box_overflow,
+                     bool clock_runs) {
   set_color("normal");
   if (full_frame) {
-    draw_full_frame(!is_blank(state.saver_text));
+    draw_full_frame(clock_runs);
   }
-  draw_box_of_menu(menu_title, menu_box);
-  return true;
+  draw_box_of_menu(menu_title, menu_box, box_overflow);
 }
 
 void write_at(int row, int column, std::string_view t) {

@@ -9,18 +9,10 @@
 
 namespace kz {
 
-// What the menu loop decides and the frame, the clock and the saver read.
-struct frame_state {
-  bool box_overflow = false;
-  text saver_text;  // KZSAV, at most 60 characters
-};
-
-// The module's state, for the menu loop, the saver and tests.
-frame_state& frame();
-// Back to the start state: no overflow, no saver text.
-void frame_reset();
-// Draws the frame (when full_frame) and the menu box; returns true.
-bool draw_menu_frame(bool full_frame, std::string_view menu_title, rect menu_box);
+// Draws the frame (when full_frame; with its clock when clock_runs) and the menu box, with the
+// arrows of more items at its right corners when box_overflow.
+void draw_menu_frame(bool full_frame, std::string_view menu_title, rect menu_box, bool box_overflow,
+                     bool clock_runs);
 // The whole screen as a rectangle.
 constexpr rect whole_screen{0, 0, screen_rows - 1, screen_columns - 1};
 

@@ -16,8 +16,13 @@ namespace kz {
 
 namespace {
 
+#ifndef KZ_VERSION
+#error "KZ_VERSION comes from the project's version in CMake"
+#endif
+
 constexpr const char* screen_title = "KZCHOOSE HELP SCREEN";
-constexpr const char* program_version_text = "KZCHOOSE Version: 2.2";
+// The build's one version, as --version gives it.
+constexpr const char* program_version_text = "KZCHOOSE Version: " KZ_VERSION;
 constexpr const char* path_heading = "Current Path:";
 constexpr const char* variables_heading = "Environment Variables Used by KZCHOOSE:";
 constexpr std::size_t directory_shown = 48;
@@ -106,13 +111,12 @@ void draw_report(const info_report& r) {
 
 }  // namespace
 
-bool show_info_screen() {
+void show_info_screen() {
   saved_area saved = save_area(whole_screen);
   wipe_screen(pause_count_of_menu);
   draw_report(gather_report());
   wait_key();
   restore_area(saved);
-  return true;
 }
 
 std::vector<text> info_lines() {

@@ -7,8 +7,8 @@
 
 namespace kz {
 
-// Draws the report, waits for one key, puts the display back; returns true.
-bool show_info_screen();
+// Draws the report, waits for one key, puts the display back.
+void show_info_screen();
 // The screen's facts as plain lines, read now: its title, the date, the time, the free space,
 // the directory, the versions, the path and each variable with its label.
 std::vector<text> info_lines();

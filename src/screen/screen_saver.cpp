@@ -33,8 +33,8 @@ text framed_by_shades(std::string_view t) {
 
 void run_display() {
   saved_area saved = save_area(whole_screen);
-  const text moving_text = framed_by_shades(frame().saver_text);
-  const int length = text_length(frame().saver_text);
+  const text moving_text = framed_by_shades(state.saver_text);
+  const int length = text_length(state.saver_text);
   screen_position text_at = text_start;
   screen_position clock_at = clock_start;
   for (;;) {
@@ -57,8 +57,9 @@ saver_state& saver() { return state; }
 
 void saver_reset() { state = saver_state{}; }
 
-bool setup_screen_saver() {
-  if (register_periodic(screen_saver_tick, 1, 3)) {
+bool setup_screen_saver(std::string_view saver_text) {
+  state.saver_text = text(saver_text);
+  if (register_periodic(screen_saver_tick, 1)) {
     // The date line was just drawn: a midnight that passes before the first tick must still
     // bring the new date, which an empty last time (hour 0) would never do.
     state.last_tick_time = time_of_day_text();
@@ -75,8 +76,7 @@ bool setup_screen_saver() {
 void screen_saver_tick() {
   const text now = time_of_day_text();
   // The main flow's colours, put back once the tick has drawn its own in "normal".
-  const std::uint8_t saved_current = console().current_attribute;
-  const std::uint8_t saved_alternate = console().alternate_attribute;
+  const attribute_pair saved = attributes();
 
   // An hour lower than the last tick's: the day has turned, so the date line is out of date.
   // It is redrawn in the frame's own colours, which differ from the menu's in monochrome.
@@ -98,8 +98,7 @@ void screen_saver_tick() {
   // The clock leaves the output position after itself: a still screen keeps it there.
   set_color("normal");
   write_at(menu_clock.row, menu_clock.column, frame_clock_text(now));
-  console().current_attribute = saved_current;
-  console().alternate_attribute = saved_alternate;
+  set_attributes(saved);
 
   if (state.idle_ticks >= idle_limit) {
     state.idle_ticks = 0;

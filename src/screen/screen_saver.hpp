@@ -10,6 +10,7 @@
 namespace kz {
 
 struct saver_state {
+  text saver_text;  // the moving text (KZSAV as the menu read it)
   std::int16_t idle_ticks = 0;
   text last_tick_time;
   screen_position last_cursor;
@@ -17,10 +18,11 @@ struct saver_state {
 
 // The module's state, for tests.
 saver_state& saver();
-// Back to the start state: no idle ticks, no time recorded, position 0, 0.
+// Back to the start state: no text, no idle ticks, no time recorded, position 0, 0.
 void saver_reset();
-// Enters the tick in the periodic table and starts it; false (after a message) when it cannot.
-bool setup_screen_saver();
+// Keeps the text for the display, enters the tick in the periodic table and starts it; false
+// (after a message) when it cannot.
+bool setup_screen_saver(std::string_view saver_text);
 // One second's work: midnight check, idle count, clock, and the display when idle too long.
 void screen_saver_tick();
 // Where the moving text stands a second later: down and right, wrapping to row 0 and column 0.

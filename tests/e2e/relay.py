@@ -13,30 +13,23 @@ with the program's status, or 128 + the signal that ended it."""
 
 import argparse
 import errno
-import fcntl
 import heapq
 import os
 import pty
 import re
 import select
 import signal
-import struct
 import sys
 import termios
 import time
 import tty
 
+# Run inside the tests' terminals with a clean environment: no cache is left in the tree.
+sys.dont_write_bytecode = True
+from pty_run import CURSOR_QUERY, copy_window_size  # noqa: E402
+
 REPORT = re.compile(rb"\x1b\[\d*;\d*R")
-QUERY = b"\x1b[6n"
 SEQUENCE = re.compile(rb"\x1b(\[[0-?]*[ -/]*[@-~]|[()][0-9A-Za-z]|[^\[()])")
-
-
-def copy_window_size(source, target):
-    try:
-        size = fcntl.ioctl(source, termios.TIOCGWINSZ, b"\0" * 8)
-        fcntl.ioctl(target, termios.TIOCSWINSZ, size)
-    except OSError:
-        pass
 
 
 def main():
@@ -97,7 +90,7 @@ def main():
                 if not data:
                     break
                 os.write(outer_out, data)
-                for _ in range(data.count(QUERY)):
+                for _ in range(data.count(CURSOR_QUERY)):
                     note("query")
                 if args.mark and not marked:
                     seen = (seen + data)[-65536:]

@@ -134,8 +134,13 @@ class Ask(TerminalTest):
     def test_redirected_output_gets_text_only(self):
         term = self.terminal(kz("ASK", "Pick: ", "AB", "TIMEOUT=2") + f" > {term_dir(self)}/out",
                              before="clear;")
-        term.wait_for(lambda: os.path.exists(f"{term_dir(self)}/out"), what="the output file")
-        time.sleep(0.2)
+        out = f"{term_dir(self)}/out"
+
+        def question_written():
+            # The question leaves after the type-ahead flush: a key sent now is kept.
+            with open(out, "rb") as f:
+                return b"Pick:" in f.read()
+        term.wait_for(lambda: os.path.exists(out) and question_written(), what="the question")
         term.keys("b")
         self.assertEqual(term.exit_status(), 2)
         with open(f"{term_dir(self)}/out", "rb") as f:

@@ -6,152 +6,20 @@ terminal's modes are read from the pty after it ended. Every wait polls with a d
 
 import fcntl
 import os
-import pty
 import resource
-import select
 import shutil
 import signal
 import struct
 import tempfile
 import termios
-import threading
 import time
 import unittest
 
 import harness
 from harness import BINARY
+from pty_run import PtyRun, process_state, read_ready, set_window
 
-CURSOR_QUERY = b"\x1b[6n"
 SHOW_CURSOR = b"\x1b[?25h"
-
-
-def set_window(fd, rows, columns):
-    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
-
-
-class PtyRun:
-    """kzchoose with a pty as its controlling terminal and standard descriptors. A reader
-    thread keeps the terminal drained (and answers cursor-position queries at the bottom-left)
-    until stop_reading()."""
-
-    def __init__(self, args, env=None, ignore=(), nofile=None, stdout_reader_gone=False,
-                 setup=None):
-        environment = {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "TERM": "xterm",
-                       "PATH": os.environ.get("PATH", "/usr/bin:/bin")}
-        environment.update(env or {})
-        self.pid, self.master = pty.fork()
-        if self.pid == 0:
-            try:
-                set_window(0, 25, 80)
-                resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
-                # Start from the defaults (Python itself ignores some), then ignore as asked, as
-                # a shell's trap '' does.
-                for number in range(1, signal.NSIG):
-                    if number not in (signal.SIGKILL, signal.SIGSTOP):
-                        try:
-                            signal.signal(number, signal.SIG_DFL)
-                        except (OSError, ValueError):
-                            pass
-                for number in ignore:
-                    signal.signal(number, signal.SIG_IGN)
-                if stdout_reader_gone:
-                    # Standard output is a pipe whose reader has already gone.
-                    reader, writer = os.pipe()
-                    os.close(reader)
-                    os.dup2(writer, 1)
-                    os.close(writer)
-                if setup is not None:
-                    setup()
-                # Only the three standard descriptors, as a shell hands them over.
-                os.closerange(3, 65536)
-                if nofile is not None:
-                    resource.setrlimit(resource.RLIMIT_NOFILE, (nofile, nofile))
-                os.execve(BINARY, [BINARY, *args], environment)
-            finally:
-                os._exit(127)
-        self.output = bytearray()
-        self.lock = threading.Lock()
-        self.reading = True
-        self.status = None
-        self.thread = threading.Thread(target=self._read, daemon=True)
-        self.thread.start()
-
-    def _read(self):
-        answered = 0
-        while self.reading:
-            ready, _, _ = select.select([self.master], [], [], 0.02)
-            if not ready:
-                continue
-            try:
-                data = os.read(self.master, 65536)
-            except OSError:
-                return
-            if not data:
-                return
-            with self.lock:
-                self.output += data
-                queries = self.output.count(CURSOR_QUERY)
-            while answered < queries:
-                os.write(self.master, b"\x1b[25;1R")
-                answered += 1
-
-    def stop_reading(self):
-        self.reading = False
-        self.thread.join()
-
-    def hang_up(self):
-        """The terminal goes away: its master side is closed."""
-        self.stop_reading()
-        os.close(self.master)
-        self.master = None
-
-    def seen(self):
-        with self.lock:
-            return bytes(self.output)
-
-    def wait_output(self, needle, timeout=5.0):
-        deadline = time.monotonic() + timeout
-        while needle not in self.seen():
-            if time.monotonic() > deadline:
-                raise AssertionError(f"timed out waiting for {needle!r}; got {self.seen()!r}")
-            time.sleep(0.01)
-
-    def poll(self):
-        if self.status is None:
-            pid, status = os.waitpid(self.pid, os.WNOHANG)
-            if pid == self.pid:
-                self.status = status
-        return self.status
-
-    def end(self, timeout=3.0):
-        """('exit', code) or ('signal', number), or None when it still runs at the deadline."""
-        deadline = time.monotonic() + timeout
-        while self.poll() is None:
-            if time.monotonic() > deadline:
-                return None
-            time.sleep(0.01)
-        if os.WIFSIGNALED(self.status):
-            return ("signal", os.WTERMSIG(self.status))
-        return ("exit", os.WEXITSTATUS(self.status))
-
-    def modes(self):
-        """The terminal's modes (the pty's master shows the slave's)."""
-        return termios.tcgetattr(self.master)
-
-    def close(self):
-        if self.poll() is None:
-            os.kill(self.pid, signal.SIGKILL)
-            os.waitpid(self.pid, 0)
-        if self.reading:
-            self.stop_reading()
-        if self.master is not None:
-            os.close(self.master)
-            self.master = None
-
-
-def state_of(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        return f.read().rsplit(")", 1)[1].split()[0]
 
 
 def daylight_saving_ending_in(seconds):
@@ -167,7 +35,7 @@ MENU = ["MENU", "T:Tools", "Editor", "Painter"]
 
 class HostileConditions(unittest.TestCase):
     def run_pty(self, args, **kw):
-        run = PtyRun(args, **kw)
+        run = PtyRun(BINARY, args, **kw)
         self.addCleanup(run.close)
         return run
 
@@ -203,7 +71,7 @@ class HostileConditions(unittest.TestCase):
                     os.kill(run.pid, number)
                 deadline = time.monotonic() + 0.3
                 while time.monotonic() < deadline and run.poll() is None:
-                    self.assertNotEqual(state_of(run.pid), "T", "stopped")
+                    self.assertNotEqual(process_state(run.pid), "T", "stopped")
                     time.sleep(0.02)
                 self.assertIsNone(run.poll(), "ended by an ignored signal")
                 os.write(run.master, b"y")
@@ -241,7 +109,7 @@ class HostileConditions(unittest.TestCase):
         run.wait_output(b"Painter")
         os.write(run.master, b"\x1a")
         deadline = time.monotonic() + 3.0
-        while state_of(run.pid) != "T":
+        while process_state(run.pid) != "T":
             self.assertLess(time.monotonic(), deadline, "never stopped")
             time.sleep(0.01)
         self.assert_terminal_restored(run)
@@ -302,13 +170,9 @@ class HostileConditions(unittest.TestCase):
         for name, how in cases:
             with self.subTest(name):
                 run = self.run_pty(["ASK", "Go? ", "YN", "TIMEOUT=5"], **how)
-                # Waiting for its key once the terminal is in raw mode, and the question written.
-                deadline = time.monotonic() + 5
-                while run.modes()[3] & termios.ICANON:
-                    self.assertLess(time.monotonic(), deadline, "never reached its key wait")
-                    self.assertIsNone(run.poll(), "ended before its key wait")
-                    time.sleep(0.01)
-                time.sleep(0.05)
+                # The question shows nowhere: the key goes once the program sleeps in its key
+                # wait, past the type-ahead flush that would throw it away.
+                run.wait_key_wait()
                 os.write(run.master, b"y")
                 self.assertEqual(run.end(), ("exit", 1))
                 self.assert_terminal_restored(run)
@@ -327,19 +191,10 @@ class HostileConditions(unittest.TestCase):
                 os.kill(run.pid, number)
                 self.assertEqual(run.end(), ("signal", number))
                 self.assert_terminal_restored(run)
-                # Drain what is left, then look for the cursor shown again after the menu.
-                time.sleep(0.05)
+                # What is left up to the terminal's close, then the cursor shown again after
+                # the menu.
                 run.stop_reading()
-                rest = b""
-                while select.select([run.master], [], [], 0)[0]:
-                    try:
-                        chunk = os.read(run.master, 65536)
-                    except OSError:
-                        break
-                    if not chunk:
-                        break
-                    rest += chunk
-                shown = run.seen() + rest
+                shown = run.seen() + read_ready(run.master, gap=1.0)
                 self.assertIn(SHOW_CURSOR, shown[shown.rindex(b"Painter"):], "cursor shown")
 
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/cp437.hpp"
+#include "console/keys.hpp"
 #include "platform/posix/terminfo.hpp"
 
 namespace {
@@ -17,11 +18,7 @@ using kz::decode_key;
 using kz::key_answer;
 using kz::key_decoder_options;
 
-constexpr std::uint16_t f1 = 0x803B, f2 = 0x803C, f3 = 0x803D, f4 = 0x803E, f5 = 0x803F,
-                        f6 = 0x8040, f7 = 0x8041, f8 = 0x8042, f9 = 0x8043, f10 = 0x8044,
-                        f11 = 0x8085, f12 = 0x8086, home = 0x8047, up = 0x8048, pgup = 0x8049,
-                        left = 0x804B, right = 0x804D, end = 0x804F, down = 0x8050, pgdn = 0x8051,
-                        ins = 0x8052, del = 0x8053, shift_tab = 0x800F;
+using namespace kz::keys;
 
 struct key_case {
   const char* name;
@@ -65,12 +62,12 @@ TEST(KeyDecoder, XtermKeys) {
       {"F10", "\x1b[21~", f10},
       {"F11", "\x1b[23~", f11},
       {"F12", "\x1b[24~", f12},
-      {"insert", "\x1b[2~", ins},
+      {"insert", "\x1b[2~", insert},
       {"delete", "\x1b[3~", del},
       {"page up", "\x1b[5~", pgup},
       {"page down", "\x1b[6~", pgdn},
       {"shift tab", "\x1b[Z", shift_tab},
-      {"keypad enter, application keypad", "\x1bOM", 13},
+      {"keypad enter, application keypad", "\x1bOM", enter},
       {"ctrl up", "\x1b[1;5A", up},
       {"shift end", "\x1b[1;2F", end},
       {"alt left", "\x1b[1;3D", left},
@@ -141,28 +138,28 @@ TEST(KeyDecoder, TmuxAndScreenKeys) {
 TEST(KeyDecoder, PlainAndAltKeys) {
   expect_keys({
       {"letter", "y", 'y'},
-      {"enter arrives as CR", "\r", 13},
-      {"DEL is backspace", "\x7f", 8},
-      {"ctrl-h is backspace", "\x08", 8},
-      {"tab", "\t", 9},
+      {"enter arrives as CR", "\r", enter},
+      {"DEL is backspace", "\x7f", backspace},
+      {"ctrl-h is backspace", "\x08", backspace},
+      {"tab", "\t", tab},
       {"ctrl-c as a byte", "\x03", 3},
-      {"ctrl-space gives scan 3", std::string(1, '\0'), 0x8003},
-      {"alt q", "\x1bq", 0x8010},
+      {"ctrl-space gives scan 3", std::string(1, '\0'), ctrl_at},
+      {"alt q", "\x1bq", kz::scan_code_key(0x10)},
       {"alt a",
        "\x1b"
        "a",
-       0x801E},
-      {"alt l", "\x1bl", 0x8026},
-      {"alt z", "\x1bz", 0x802C},
-      {"alt m", "\x1bm", 0x8032},
+       kz::scan_code_key(0x1E)},
+      {"alt l", "\x1bl", kz::scan_code_key(0x26)},
+      {"alt z", "\x1bz", kz::scan_code_key(0x2C)},
+      {"alt m", "\x1bm", kz::scan_code_key(0x32)},
       {"alt 1",
        "\x1b"
        "1",
-       0x8078},
+       kz::scan_code_key(0x78)},
       {"alt 0",
        "\x1b"
        "0",
-       0x8081},
+       kz::scan_code_key(0x81)},
       {"high byte outside UTF-8 passes unchanged", "\x82", 0x82},
   });
 }
@@ -178,7 +175,7 @@ TEST(KeyDecoder, Utf8Characters) {
           {"alt e is still alt",
            "\x1b"
            "e",
-           0x8012},
+           kz::scan_code_key(0x12)},
       },
       true);
   // A character arrives byte by byte: nothing until it is whole.
@@ -214,15 +211,16 @@ TEST(KeyDecoder, LoneEscapeAfterTheDelay) {
   EXPECT_EQ(waiting.answer, key_answer::need_more);
   const auto esc = decode_key("\x1b", key_decoder_options{true, false, false});
   EXPECT_EQ(esc.answer, key_answer::key);
-  EXPECT_EQ(esc.key_code, 27);
+  EXPECT_EQ(esc.key_code, kz::keys::esc);
   EXPECT_EQ(esc.length, 1u);
   // Esc pressed twice: the first is a key at once, the second is decoded afresh.
   const auto twice = decode_key("\x1b\x1b", key_decoder_options{false, false, false});
-  EXPECT_EQ(twice.key_code, 27);
+  EXPECT_EQ(twice.key_code, kz::keys::esc);
   EXPECT_EQ(twice.length, 1u);
   // ESC O, ESC P and ESC X with nothing after them in time are Alt+O, Alt+P and Alt+X.
-  for (const auto& [bytes, code] :
-       {std::pair{"\x1bO", 0x8018}, {"\x1bP", 0x8019}, {"\x1bX", 0x802D}}) {
+  for (const auto& [bytes, code] : {std::pair{"\x1bO", kz::scan_code_key(0x18)},
+                                    {"\x1bP", kz::scan_code_key(0x19)},
+                                    {"\x1bX", kz::scan_code_key(0x2D)}}) {
     const auto alt = decode_key(bytes, key_decoder_options{true, false, false});
     EXPECT_EQ(alt.answer, key_answer::key) << bytes;
     EXPECT_EQ(alt.key_code, code) << bytes;
@@ -444,15 +442,15 @@ TEST(KeyDecoder, TooLongSequencesAreDroppedAsTheyCome) {
   const auto after_csi =
       decode_key("\rx", key_decoder_options{false, false, false, kz::key_sequence::csi});
   EXPECT_EQ(after_csi.answer, key_answer::key);
-  EXPECT_EQ(after_csi.key_code, 13);
+  EXPECT_EQ(after_csi.key_code, enter);
 }
 
 TEST(KeyDecoder, TerminalKeysComeFirst) {
   // A TERM entry may name strings the built-in table lacks or gives another key.
   const std::vector<kz::terminfo_key> entry = {
-      {"\x1bOw", home},  // keypad upper-left
-      {"\x1b[4h", ins},  // st's Insert
-      {"\x1b[P", del},   // Delete where the built-in table has F1
+      {"\x1bOw", home},     // keypad upper-left
+      {"\x1b[4h", insert},  // st's Insert
+      {"\x1b[P", del},      // Delete where the built-in table has F1
       {"\x1b"
        "A",
        up},  // a VT52-style cursor key, Alt+A by the built-in table
@@ -460,9 +458,9 @@ TEST(KeyDecoder, TerminalKeysComeFirst) {
   const std::vector<std::string> typed = {"\x1bOw", "\x1b[4h", "\x1b[P",
                                           "\x1b"
                                           "A"};
-  EXPECT_EQ(keys_of(typed, false, entry), (std::vector<std::uint16_t>{home, ins, del, up}));
+  EXPECT_EQ(keys_of(typed, false, entry), (std::vector<std::uint16_t>{home, insert, del, up}));
   // Without the entry the table alone serves.
-  EXPECT_EQ(keys_of(typed), (std::vector<std::uint16_t>{f1, 0x801E}));
+  EXPECT_EQ(keys_of(typed), (std::vector<std::uint16_t>{f1, kz::scan_code_key(0x1E)}));
 }
 
 TEST(KeyDecoder, EveryKeyOfRealTerminfoEntries) {
@@ -550,11 +548,11 @@ TEST(KeyDecoder, EightBitControlsBeginTheirSequences) {
   const std::vector<kz::terminfo_key> entry = {
       {"\x9b"
        "4h",
-       ins}};
+       insert}};
   EXPECT_EQ(keys_of({"\x9b"
                      "4h"},
                     false, entry),
-            (std::vector<std::uint16_t>{ins}));
+            (std::vector<std::uint16_t>{insert}));
 }
 
 TEST(KeyDecoder, EmptyBufferNeedsMore) {

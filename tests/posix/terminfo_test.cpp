@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "console/keys.hpp"
+
 namespace kz {
 namespace {
 
@@ -45,7 +47,7 @@ TEST(Terminfo, XtermNamesItsKeysAndRepeat) {
   EXPECT_FALSE(facts.repeat_last_character.empty());
   bool up_found = false;
   for (const terminfo_key& key : facts.keys) {
-    if (key.key_code == 0x8048) {
+    if (key.key_code == kz::keys::up) {
       up_found = true;
       EXPECT_EQ(key.sequence, "\x1bOA");  // the entry gives application cursor-key mode
     }

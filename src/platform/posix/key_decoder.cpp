@@ -1,167 +1,22 @@
-// The escape-sequence table and the decoder over it. Sequences are matched whole: modifiers
-// (Shift, Ctrl, Alt in xterm's ;m form, rxvt's $ ^ @ endings) are taken off first so that a
-// modified key gives the plain key, and anything not in the table is dropped whole.
+// The decoder over the escape-sequence table (key_table.cpp). Sequences are matched whole:
+// modifiers (Shift, Ctrl, Alt in xterm's ;m form, rxvt's $ ^ @ endings) are taken off first so
+// that a modified key gives the plain key, and anything not in the table is dropped whole.
 #include "platform/posix/key_decoder.hpp"
 
 #include <string>
 
 #include "console/cp437.hpp"
+#include "console/keys.hpp"
 #include "console/text.hpp"
+#include "platform/posix/key_table.hpp"
 
 namespace kz {
 
 namespace {
 
-constexpr std::uint16_t scan(std::uint8_t code) {
-  return static_cast<std::uint16_t>(0x8000 | code);
-}
+using namespace keys;
 
-constexpr char esc = 0x1B;
-constexpr std::uint16_t esc_key = 27;
-constexpr std::uint16_t backspace_key = 8;
-// Ctrl-Space and Ctrl-@ send NUL; the PC keyboard gives them scan code 3 with no character.
-constexpr std::uint16_t ctrl_at_key = scan(0x03);
-
-constexpr std::uint16_t shift_tab = scan(0x0F);
-constexpr std::uint16_t f1 = scan(0x3B);
-constexpr std::uint16_t f2 = scan(0x3C);
-constexpr std::uint16_t f3 = scan(0x3D);
-constexpr std::uint16_t f4 = scan(0x3E);
-constexpr std::uint16_t f5 = scan(0x3F);
-constexpr std::uint16_t f6 = scan(0x40);
-constexpr std::uint16_t f7 = scan(0x41);
-constexpr std::uint16_t f8 = scan(0x42);
-constexpr std::uint16_t f9 = scan(0x43);
-constexpr std::uint16_t f10 = scan(0x44);
-constexpr std::uint16_t f11 = scan(0x85);
-constexpr std::uint16_t f12 = scan(0x86);
-constexpr std::uint16_t home = scan(0x47);
-constexpr std::uint16_t up = scan(0x48);
-constexpr std::uint16_t pgup = scan(0x49);
-constexpr std::uint16_t left = scan(0x4B);
-constexpr std::uint16_t right = scan(0x4D);
-constexpr std::uint16_t end = scan(0x4F);
-constexpr std::uint16_t down = scan(0x50);
-constexpr std::uint16_t pgdn = scan(0x51);
-constexpr std::uint16_t insert = scan(0x52);
-constexpr std::uint16_t del = scan(0x53);
-
-struct escape_row {
-  std::string_view after_esc;  // the bytes after ESC, modifiers taken off
-  std::uint16_t key_code;
-};
-
-// Each sequence appears once, under the family that introduced it; later families that send
-// the same bytes say so in their comment.
-constexpr escape_row escape_table[] = {
-    // xterm, normal cursor-key mode (CSI); also rxvt, Linux console, PuTTY, and tmux or screen
-    // when the application has not asked for cursor-key mode.
-    {"[A", up},
-    {"[B", down},
-    {"[C", right},
-    {"[D", left},
-    {"[H", home},
-    {"[F", end},
-    // xterm, application cursor-key mode (SS3); tmux and screen send these by default.
-    {"OA", up},
-    {"OB", down},
-    {"OC", right},
-    {"OD", left},
-    {"OH", home},
-    {"OF", end},
-    // xterm F1-F4 (SS3), also tmux, screen and VT220; with a modifier xterm sends CSI 1;m P-S.
-    {"OP", f1},
-    {"OQ", f2},
-    {"OR", f3},
-    {"OS", f4},
-    {"[P", f1},
-    {"[Q", f2},
-    {"[R", f3},
-    {"[S", f4},
-    // xterm editing keys; the same in every family below.
-    {"[2~", insert},
-    {"[3~", del},
-    {"[5~", pgup},
-    {"[6~", pgdn},
-    // xterm F5-F12; the same in VT220, rxvt, Linux console, tmux and screen.
-    {"[15~", f5},
-    {"[17~", f6},
-    {"[18~", f7},
-    {"[19~", f8},
-    {"[20~", f9},
-    {"[21~", f10},
-    {"[23~", f11},
-    {"[24~", f12},
-    // xterm Shift+Tab (back tab); also rxvt, tmux and screen.
-    {"[Z", shift_tab},
-    // xterm keypad Enter in application keypad mode.
-    {"OM", 13},
-    // VT220 Find and Select keys stand for Home and End; the Linux console, tmux and screen
-    // send these for Home and End.
-    {"[1~", home},
-    {"[4~", end},
-    // VT220-style F1-F4 (PuTTY, old xterm); rxvt sends them too.
-    {"[11~", f1},
-    {"[12~", f2},
-    {"[13~", f3},
-    {"[14~", f4},
-    // rxvt Home and End.
-    {"[7~", home},
-    {"[8~", end},
-    // rxvt Shift+cursor keys (CSI a-d) and Ctrl+cursor keys (SS3 a-d).
-    {"[a", up},
-    {"[b", down},
-    {"[c", right},
-    {"[d", left},
-    {"Oa", up},
-    {"Ob", down},
-    {"Oc", right},
-    {"Od", left},
-    // Linux console F1-F5.
-    {"[[A", f1},
-    {"[[B", f2},
-    {"[[C", f3},
-    {"[[D", f4},
-    {"[[E", f5},
-    // Linux console Shift+Tab (ESC Tab).
-    {"\t", shift_tab},
-    // tmux and screen add no forms of their own: they send the xterm SS3 cursor keys and F1-F4,
-    // the VT220 Home and End, and xterm's CSI 1;m forms with modifiers when xterm-keys is on.
-};
-
-std::uint16_t lookup(std::string_view after_esc) {
-  for (const escape_row& row : escape_table) {
-    if (row.after_esc == after_esc) {
-      return row.key_code;
-    }
-  }
-  return 0;
-}
-
-// Alt+key arrives as ESC and the key; the PC gives Alt+letter the letter key's scan code.
-std::uint16_t alt_key(char c) {
-  static constexpr std::string_view top_row = "QWERTYUIOP";  // scan 0x10-0x19
-  static constexpr std::string_view home_row = "ASDFGHJKL";  // scan 0x1E-0x26
-  static constexpr std::string_view bottom_row = "ZXCVBNM";  // scan 0x2C-0x32
-  c = upper_letter(c);
-  if (auto at = top_row.find(c); at != std::string_view::npos) {
-    return scan(static_cast<std::uint8_t>(0x10 + at));
-  }
-  if (auto at = home_row.find(c); at != std::string_view::npos) {
-    return scan(static_cast<std::uint8_t>(0x1E + at));
-  }
-  if (auto at = bottom_row.find(c); at != std::string_view::npos) {
-    return scan(static_cast<std::uint8_t>(0x2C + at));
-  }
-  // Alt+1 to Alt+9 are scan 0x78-0x80, Alt+0 is 0x81.
-  if (c >= '1' && c <= '9') {
-    return scan(static_cast<std::uint8_t>(0x78 + (c - '1')));
-  }
-  if (c == '0') {
-    return scan(0x81);
-  }
-  return 0;
-}
+constexpr char esc_byte = 0x1B;
 
 constexpr char bel = 0x07;
 // The 8-bit string terminator; in a UTF-8 stream the byte is part of a character instead.
@@ -218,7 +73,7 @@ key_decode cut_short(std::size_t length, key_sequence kind, const key_decoder_op
 }
 
 key_decode known_or_drop(std::string_view after_esc, std::size_t length) {
-  if (const std::uint16_t code = lookup(after_esc)) {
+  if (const std::uint16_t code = key_table_lookup(after_esc)) {
     return make_key(code, length);
   }
   return make_drop(length);
@@ -386,7 +241,7 @@ key_decode skip_string(std::string_view bytes, std::size_t start,
     if (c == bel || (!options.utf8 && static_cast<unsigned char>(c) == st_8bit)) {
       return make_drop(i + 1);
     }
-    if (c == esc) {
+    if (c == esc_byte) {
       if (i + 1 == bytes.size()) {
         break;
       }
@@ -397,7 +252,7 @@ key_decode skip_string(std::string_view bytes, std::size_t start,
     return make_drop(bytes.size());
   }
   // An ESC at the end may be the first half of ST: it stays for the next bytes.
-  const std::size_t whole = bytes.back() == esc ? bytes.size() - 1 : bytes.size();
+  const std::size_t whole = bytes.back() == esc_byte ? bytes.size() - 1 : bytes.size();
   if (whole > longest_kept_sequence || (options.inside == key_sequence::string && whole > 0)) {
     return make_drop(whole, key_sequence::string);
   }
@@ -423,10 +278,10 @@ key_decode decode_plain(std::string_view bytes, const key_decoder_options& optio
   const auto b = static_cast<std::uint8_t>(bytes[0]);
   if (b == 0x7F) {
     // The terminal's Backspace key sends DEL; the PC's sends 8.
-    return make_key(backspace_key, 1);
+    return make_key(backspace, 1);
   }
   if (b == 0x00) {
-    return make_key(ctrl_at_key, 1);
+    return make_key(ctrl_at, 1);
   }
   if (b < 0x80) {
     return make_key(b, 1);
@@ -458,7 +313,7 @@ key_decode decode_plain(std::string_view bytes, const key_decoder_options& optio
 // A sequence at the start of the bytes after ESC, by the built-in rules.
 key_decode decode_escape(std::string_view bytes, const key_decoder_options& options) {
   if (bytes.size() == 1) {
-    return options.delay_passed ? make_key(esc_key, 1) : need_more(false);
+    return options.delay_passed ? make_key(keys::esc, 1) : need_more(false);
   }
   const char second = bytes[1];
   if (second == '[') {
@@ -467,9 +322,9 @@ key_decode decode_escape(std::string_view bytes, const key_decoder_options& opti
   if (second == 'O') {
     return decode_ss3(bytes, options);
   }
-  if (second == esc) {
+  if (second == esc_byte) {
     // Esc twice in quick succession: the first is a key, the second starts afresh.
-    return make_key(esc_key, 1);
+    return make_key(keys::esc, 1);
   }
   if (starts_string(bytes)) {
     const key_decode d = skip_string(bytes, 2, options);
@@ -483,7 +338,7 @@ key_decode decode_escape(std::string_view bytes, const key_decoder_options& opti
     // ESC X may still begin a string.
     return need_more(false);
   }
-  if (const std::uint16_t code = lookup(bytes.substr(1, 1))) {
+  if (const std::uint16_t code = key_table_lookup(bytes.substr(1, 1))) {
     return make_key(code, 2);
   }
   if (const std::uint16_t code = alt_key(second)) {
@@ -579,7 +434,7 @@ key_decode decode_c1(std::string_view bytes, c1_control c1, const key_decoder_op
     }
     return options.utf8 ? make_drop(c1.length) : make_key(c1.code, 1);
   }
-  std::string seven_bit = {esc, second};
+  std::string seven_bit = {esc_byte, second};
   seven_bit += rest;
   key_decode d = decode_escape(seven_bit, options);
   if (d.answer == key_answer::need_more) {
@@ -621,7 +476,7 @@ key_decode decode_key(std::string_view bytes, const key_decoder_options& options
   if (const c1_control c1 = c1_at_start(bytes, options); c1.length > 0) {
     return decode_c1(bytes, c1, options);
   }
-  if (bytes[0] != esc) {
+  if (bytes[0] != esc_byte) {
     return decode_plain(bytes, options);
   }
   key_decode d = decode_escape(bytes, options);

@@ -1,10 +1,12 @@
 // The machine on a POSIX system: the controlling terminal in raw mode, keys decoded from its
 // escape sequences, the presenter's bytes written to it, signals turned into orderly ends, and
 // the clocks, environment and file system facts. One instance per process; it owns the signal
-// handlers and gives the terminal back on every way out.
+// handlers and gives the terminal back on every way out. Its state is a few structs, each
+// owned by the file of its concern.
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <cstdint>
 #include <optional>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "console/platform.hpp"
+#include "platform/posix/key_buffer.hpp"
 #include "platform/posix/key_decoder.hpp"
 #include "platform/posix/presenter.hpp"
 #include "platform/posix/terminfo.hpp"
@@ -20,6 +23,76 @@ namespace kz {
 
 // True when the locale names UTF-8: the first of LC_ALL, LC_CTYPE and LANG that is set decides.
 bool posix_utf8_locale();
+
+// The terminal and the standard descriptors, its modes and its window; tty.cpp owns it.
+struct terminal_link {
+  int fd = -1;
+  // The modes found at start, given back at the end.
+  struct termios saved_modes {};
+  bool raw = false;
+  bool stdout_is_terminal = false;
+  bool stderr_is_terminal = false;
+  // Standard output or error is the terminal itself: its text goes through fd.
+  bool stdout_on_tty = false;
+  bool stderr_on_tty = false;
+  // On the way out after a signal: writes never wait.
+  bool ending = false;
+  // A terminal write stopped partway, perhaps inside an escape sequence.
+  bool cut = false;
+  // Bytes gathered for the next write.
+  std::string out;
+  bool linux_console = false;
+  // The parent that started the program; the shell that has the terminal after it went is
+  // checked for (see terminal_taken_for_good).
+  pid_t parent_at_start = 0;
+  // The terminal went to another process group for good: nothing more is sent to it.
+  bool lost = false;
+  window_size window;
+  // The kernel gave the window's size (a serial line may give 0 x 0); window is 80 x 25 when
+  // not.
+  bool window_known = false;
+  // Counts the window's changes of size: a cursor report asked for before one is not trusted.
+  unsigned window_changes = 0;
+};
+
+// Where the keys come from and what was read of them; key_input.cpp owns it.
+struct key_input {
+  int fd = 0;
+  bool ended = false;
+  key_buffer buffer;
+  // Until when the cut sequence at the buffer's start waits for its rest.
+  std::int64_t wait_until_ns = 0;
+};
+
+// What is known of the terminal's cursor; cursor_report.cpp owns it.
+struct cursor_place {
+  bool reports_unanswered = false;
+  std::optional<screen_position> cache;
+  // Standard output was written (or asked for its cursor): its cursor is never asked of the
+  // terminal.
+  bool stdout_written = false;
+  // cache counts the text's own rows and columns from where it began, not the window's; moves
+  // back to a place of the text are made relative to the cursor. The column is the line's own
+  // once a carriage return was followed.
+  bool on_text = false;
+  bool column_known = false;
+  // The place of the text that the cursor was last moved back to (the countdown's).
+  std::optional<screen_position> text_mark;
+  // The terminal holds its cursor in the last column until the next character.
+  bool wrap_pending = false;
+  // Standard-output mode: the rows the terminal moved its text by in resizes, beyond what the
+  // screen's place at the window's bottom gives (see cursor_to_window). 0 in direct mode,
+  // where every frame is drawn at the bottom-left.
+  int shift = 0;
+};
+
+// The last frame presented, for the redraws after a resize or a suspension.
+struct drawn_screen {
+  presenter_state presenter;
+  bool presented = false;
+  cell_grid last_cells{};
+  screen_frame last_frame;
+};
 
 class posix_platform final : public platform {
  public:
@@ -56,14 +129,7 @@ class posix_platform final : public platform {
   [[noreturn]] void exit_process(int code) override;
 
  private:
-  // Raw mode on the terminal; false when it could not be set.
-  bool enter_raw_mode();
-  // Default colours, cursor shown, the saved modes back; each only if it was changed.
-  void restore_terminal();
-  void read_window_size();
-  // Ends the drawing and the key input once the terminal went to another process group for
-  // good (see terminal_taken_for_good).
-  void notice_terminal_taken();
+  // posix_platform.cpp: what a recorded signal makes of the run.
   // Acts on the signals recorded by the handlers.
   void handle_signals();
   // Ends the process when a signal that ends it was recorded; the others stay recorded.
@@ -72,11 +138,34 @@ class posix_platform final : public platform {
   void suspend();
   void resume();
   void redraw();
+
+  // tty.cpp: the terminal's modes, its window and the writes.
+  // Raw mode on the terminal; false when it could not be set.
+  bool enter_raw_mode();
+  // Default colours, cursor shown, the saved modes back; each only if it was changed.
+  void restore_terminal();
+  void read_window_size();
+  // Ends the drawing and the key input once the terminal went to another process group for
+  // good (see terminal_taken_for_good).
+  void notice_terminal_taken();
+  // Terminal bytes are gathered and go out in one write when the program next waits, writes
+  // other output, or gives the terminal back: one update, one write, the last frame and the
+  // reset at the end together.
+  void write_tty(std::string_view bytes);
+  void flush_tty();
+  // Writes all of the bytes, acting on an ending signal while the descriptor does not take
+  // them; false when it fails for good, or (on the way out) when it would have to wait.
+  bool write_all(int fd, std::string_view bytes);
+
+  // key_input.cpp: the key wait.
   // Takes the next key out of the byte buffer; cursor reports and non-keys are removed. A cut
   // sequence waits for its delay, unless flush says that nothing more will come.
   std::optional<std::uint16_t> take_buffered_key(bool flush);
+  key_buffer_context key_context() const;
   // Blocks until key bytes, a signal or the deadline; false when nothing came.
   bool wait_for_input(std::optional<std::int64_t> until_ns);
+
+  // cursor_report.cpp: where the terminal's cursor is.
   // Asks the terminal where its cursor is, in screen coordinates; nullopt without an answer in
   // time. A report that the window's change of size overtook is asked for again.
   std::optional<screen_position> query_cursor();
@@ -86,82 +175,23 @@ class posix_platform final : public platform {
   // with it the text, from the screen position noted before.
   void follow_moved_text(screen_position noted);
   // Standard output's cursor is followed from where its text begins, with no place in the
-  // window known (see cursor_on_text_).
+  // window known (see cursor_place::on_text).
   void follow_text();
   // The terminal's cursor between screen and window coordinates.
   screen_position cursor_window(screen_position at) const;
   screen_position cursor_screen(screen_position window_at) const;
-  // Terminal bytes are gathered and go out in one write when the program next waits, writes
-  // other output, or gives the terminal back: one update, one write, the last frame and the
-  // reset at the end together.
-  void write_tty(std::string_view bytes);
-  void flush_tty();
   // Text on the terminal moved its cursor: neither the presenter nor the cache knows it now.
   void text_moved_cursor();
-  // Writes all of the bytes, acting on an ending signal while the descriptor does not take
-  // them; false when it fails for good, or (on the way out) when it would have to wait.
-  bool write_all(int fd, std::string_view bytes);
 
   bool utf8_ = false;
   // The TERM entry's facts, read once at start.
   terminfo_facts terminfo_;
-  int tty_fd_ = -1;
-  bool raw_ = false;
-  bool stdout_is_terminal_ = false;
-  bool stderr_is_terminal_ = false;
-  // Standard output or error is the terminal itself: its text goes through tty_fd_.
-  bool stdout_on_tty_ = false;
-  bool stderr_on_tty_ = false;
-  // On the way out after a signal: writes never wait.
-  bool ending_ = false;
-  // A terminal write stopped partway, perhaps inside an escape sequence.
-  bool tty_cut_ = false;
-  std::string tty_out_;
-  bool linux_console_ = false;
-  // The parent that started the program; the shell that has the terminal after it went is
-  // checked for (see terminal_taken_for_good).
-  pid_t parent_at_start_ = 0;
-  // The terminal went to another process group for good: nothing more is sent to it.
-  bool terminal_lost_ = false;
-  int key_fd_ = 0;
-  bool key_input_ended_ = false;
-  std::string key_bytes_;
-  std::int64_t last_key_byte_ns_ = 0;
-  // How long the cut sequence at the buffer's start waits for its rest.
-  std::int64_t key_wait_ns_ = 0;
-  // What the next key bytes continue, after a sequence too long to keep was dropped in part.
-  key_sequence key_sequence_ = key_sequence::none;
-  int reports_expected_ = 0;
-  bool reports_unanswered_ = false;
-  std::optional<screen_position> cursor_cache_;
-  // Standard output was written (or asked for its cursor): its cursor is never asked of the
-  // terminal.
-  bool stdout_written_ = false;
-  // cursor_cache_ counts the text's own rows and columns from where it began, not the window's;
-  // moves back to a place of the text are made relative to the cursor. The column is the
-  // line's own once a carriage return was followed.
-  bool cursor_on_text_ = false;
-  bool cursor_column_known_ = false;
-  // The place of the text that the cursor was last moved back to (the countdown's).
-  std::optional<screen_position> text_mark_;
-  // The terminal holds its cursor in the last column until the next character.
-  bool cursor_wrap_pending_ = false;
-  // Standard-output mode: the rows the terminal moved its text by in resizes, beyond what the
-  // screen's place at the window's bottom gives (see cursor_to_window). 0 in direct mode, where
-  // every frame is drawn at the bottom-left.
-  int cursor_shift_ = 0;
-  window_size window_;
-  // The kernel gave the window's size (a serial line may give 0 x 0); window_ is 80 x 25 when
-  // not.
-  bool window_known_ = false;
-  // Counts the window's changes of size: a cursor report asked for before one is not trusted.
-  unsigned window_changes_ = 0;
-  presenter_state presenter_;
-  bool presented_ = false;
-  cell_grid last_cells_{};
-  screen_frame last_frame_;
-  bool environment_read_ = false;
-  std::vector<std::string> environment_;
+  terminal_link tty_;
+  key_input keys_;
+  cursor_place cursor_;
+  drawn_screen screen_;
+  // The environment, decoded once when first asked for.
+  std::optional<std::vector<std::string>> environment_;
 };
 
 }  // namespace kz

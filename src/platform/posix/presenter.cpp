@@ -5,18 +5,16 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 
 #include "console/cp437.hpp"
+#include "platform/posix/presenter_sequences.hpp"
+#include "platform/posix/terminfo_params.hpp"
 
 namespace kz {
 
 namespace {
 
-// PC colour numbers (blue is 1) to ANSI colour numbers (red is 1).
-constexpr std::array<int, 8> ansi_of_pc = {0, 4, 2, 6, 1, 5, 3, 7};
-
-// Terminal sequences the presenter sends, one place for all of them.
+// The fixed sequences the presenter sends (moves and colours are made in presenter_sequences).
 constexpr std::string_view sgr_reset = "\x1b[0m";      // default colours
 constexpr std::string_view erase_display = "\x1b[2J";  // blank the whole window
 constexpr std::string_view save_cursor =
@@ -27,213 +25,15 @@ constexpr std::string_view restore_cursor =
     "8";                                               // DECRC
 constexpr std::string_view show_cursor = "\x1b[?25h";  // DECTCEM on
 constexpr std::string_view hide_cursor = "\x1b[?25l";  // DECTCEM off
-// One-byte moves: carriage return to column 1, backspace one column left, line feed one row
-// down (only while the terminal does no output processing; never on the bottom row, where it
-// scrolls).
-constexpr char carriage_return = '\r';
-constexpr char backspace = '\b';
-constexpr char line_feed = '\n';
 
 constexpr std::size_t reserved_bytes = 64 * 1024;
 // A repeat is written for runs of at least this many cells (one repeated cell would be 0, which
 // terminals read as 1).
 constexpr int shortest_repeat = 2;
 
-int decimal_digits(int value) {
-  int digits = 1;
-  while (value >= 10) {
-    value /= 10;
-    ++digits;
-  }
-  return digits;
-}
-
-void append_number(std::string& out, int value) {
-  std::array<char, 12> digits{};
-  const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-  out.append(digits.data(), result.ptr);
-}
-
-// CSI with one count and its final byte; a count of 1 is left out (the default).
-void append_csi(std::string& out, int count, char final_byte) {
-  out += "\x1b[";
-  if (count != 1) {
-    append_number(out, count);
-  }
-  out += final_byte;
-}
-
-std::size_t csi_length(int count) {
-  return 3 + (count != 1 ? static_cast<std::size_t>(decimal_digits(count)) : 0);
-}
-
-// CUP to a 0-based window position; column 1 is left out.
-void append_move(std::string& out, int row, int column) {
-  out += "\x1b[";
-  append_number(out, row + 1);
-  if (column != 0) {
-    out += ';';
-    append_number(out, column + 1);
-  }
-  out += 'H';
-}
-
-void append_colour_codes(std::string& out, int fg, int bg, bool with_fg, bool with_bg) {
-  if (with_fg) {
-    append_number(out, fg);
-  }
-  if (with_fg && with_bg) {
-    out += ';';
-  }
-  if (with_bg) {
-    append_number(out, bg);
-  }
-}
-
-int foreground_code(std::uint8_t attribute) {
-  return ((attribute & 0x08) != 0 ? 90 : 30) + ansi_of_pc[attribute & 0x07];
-}
-
-int background_code(std::uint8_t attribute) { return 40 + ansi_of_pc[(attribute >> 4) & 0x07]; }
-
-void append_sgr(std::string& out, std::uint8_t attribute) {
-  out += "\x1b[0;";
-  append_colour_codes(out, foreground_code(attribute), background_code(attribute), true, true);
-  out += 'm';
-}
-
-// From a colour state the presenter set itself only what differs is sent: the colours are the
-// terminal's only rendition then, so nothing else needs resetting.
-void append_sgr_change(std::string& out, int from, std::uint8_t to) {
-  if (from == sgr_unknown) {
-    append_sgr(out, to);
-    return;
-  }
-  const int fg = foreground_code(to);
-  const int bg = background_code(to);
-  const bool from_default = from == sgr_default;
-  const auto before = static_cast<std::uint8_t>(from);
-  const bool with_fg = from_default || foreground_code(before) != fg;
-  const bool with_bg = from_default || background_code(before) != bg;
-  out += "\x1b[";
-  append_colour_codes(out, fg, bg, with_fg, with_bg);
-  out += 'm';
-}
-
-// A small reader of terminfo parameter strings, enough for the repeat capability: literal
-// bytes, %p1 (the glyph) and %p2 (the count), %{n}, %+, %-, %c, %d and %%. Anything else, a
-// glyph used as a number or a non-printing %c fails, and the capability is left unused.
-bool expand_repeat(std::string& out, std::string_view capability, std::string_view glyph,
-                   int count) {
-  struct value {
-    bool is_glyph = false;
-    int number = 0;
-  };
-  std::array<value, 8> stack{};
-  std::size_t depth = 0;
-  int glyphs_written = 0;
-  const auto pop = [&](value& v) {
-    if (depth == 0) {
-      return false;
-    }
-    v = stack[--depth];
-    return true;
-  };
-  const auto push = [&](value v) {
-    if (depth == stack.size()) {
-      return false;
-    }
-    stack[depth++] = v;
-    return true;
-  };
-  for (std::size_t i = 0; i < capability.size(); ++i) {
-    const char c = capability[i];
-    if (c != '%') {
-      const auto b = static_cast<unsigned char>(c);
-      // ESC and the sequence's own bytes only; a capability never gets to send other controls.
-      if (b < 0x20 && b != 0x1B) {
-        return false;
-      }
-      out += c;
-      continue;
-    }
-    if (++i >= capability.size()) {
-      return false;
-    }
-    const char op = capability[i];
-    value a;
-    value b;
-    switch (op) {
-      case '%':
-        out += '%';
-        break;
-      case 'p':
-        if (++i >= capability.size()) {
-          return false;
-        }
-        if (capability[i] == '1') {
-          if (!push(value{true, 0})) {
-            return false;
-          }
-        } else if (capability[i] == '2') {
-          if (!push(value{false, count})) {
-            return false;
-          }
-        } else {
-          return false;
-        }
-        break;
-      case '{': {
-        int n = 0;
-        std::size_t j = i + 1;
-        while (j < capability.size() && capability[j] >= '0' && capability[j] <= '9' &&
-               n < 100000) {
-          n = n * 10 + (capability[j] - '0');
-          ++j;
-        }
-        if (j == i + 1 || j >= capability.size() || capability[j] != '}' ||
-            !push(value{false, n})) {
-          return false;
-        }
-        i = j;
-        break;
-      }
-      case '+':
-      case '-':
-        if (!pop(b) || !pop(a) || a.is_glyph || b.is_glyph) {
-          return false;
-        }
-        push(value{false, op == '+' ? a.number + b.number : a.number - b.number});
-        break;
-      case 'c':
-        if (!pop(a)) {
-          return false;
-        }
-        if (a.is_glyph) {
-          out += glyph;
-          ++glyphs_written;
-        } else if (a.number >= 0x20 && a.number < 0x7F) {
-          out += static_cast<char>(a.number);
-        } else {
-          return false;
-        }
-        break;
-      case 'd':
-        if (!pop(a) || a.is_glyph || a.number < 0) {
-          return false;
-        }
-        append_number(out, a.number);
-        break;
-      default:
-        return false;
-    }
-  }
-  return glyphs_written == 1;
-}
-
 void use_attribute(presenter_state& p, std::uint8_t attribute) {
   if (p.sgr != attribute) {
-    append_sgr_change(p.out, p.sgr, attribute);
+    sequence_sgr_change(p.out, p.sgr, attribute);
     p.sgr = attribute;
     p.colours_changed = true;
   }
@@ -282,7 +82,7 @@ void forget_cells(presenter_state& p) {
 // The terminal scrolls its whole window; the screen's record moves up with it.
 void scroll_terminal(presenter_state& p, int scrolls) {
   use_default_colours(p);
-  append_move(p.out, p.window.rows - 1, 0);
+  sequence_cup(p.out, p.window.rows - 1, 0);
   p.out.append(static_cast<std::size_t>(std::min(scrolls, p.window.rows)), '\n');
   p.cursor_at = screen_position{p.window.rows - 1, 0};
   const int rows = std::min(scrolls, screen_rows);
@@ -303,65 +103,8 @@ void clear_terminal(presenter_state& p, std::uint8_t attribute) {
   p.full_screen_attribute = attribute;
 }
 
-// The vertical part of a relative move, from row to row.
-void append_vertical(std::string& out, const presenter_state& p, int from, int to) {
-  if (to > from) {
-    const int n = to - from;
-    if (p.line_feed_moves_down && static_cast<std::size_t>(n) < csi_length(n)) {
-      out.append(static_cast<std::size_t>(n), line_feed);
-    } else {
-      append_csi(out, n, 'B');
-    }
-  } else if (to < from) {
-    append_csi(out, from - to, 'A');
-  }
-}
-
-// The horizontal part of a relative move, within a row.
-void append_horizontal(std::string& out, int from, int to) {
-  if (to > from) {
-    append_csi(out, to - from, 'C');
-  } else if (to < from) {
-    const int n = from - to;
-    if (static_cast<std::size_t>(n) < csi_length(n)) {
-      out.append(static_cast<std::size_t>(n), backspace);
-    } else {
-      append_csi(out, n, 'D');
-    }
-  }
-}
-
-// The shortest bytes that move the cursor to a window position: an absolute move, or from a
-// known position a relative one, with or without a carriage return first. Empty when the cursor
-// is there already.
-std::string cheapest_move(const presenter_state& p, screen_position to) {
-  std::string best;
-  if (p.cursor_at == to) {
-    return best;
-  }
-  append_move(best, to.row, to.column);
-  if (p.cursor_at) {
-    const screen_position from = *p.cursor_at;
-    std::string relative;
-    append_vertical(relative, p, from.row, to.row);
-    append_horizontal(relative, from.column, to.column);
-    if (relative.size() < best.size()) {
-      best.swap(relative);
-    }
-    if (to.column < from.column) {
-      std::string from_start(1, carriage_return);
-      append_vertical(from_start, p, from.row, to.row);
-      append_horizontal(from_start, 0, to.column);
-      if (from_start.size() < best.size()) {
-        best.swap(from_start);
-      }
-    }
-  }
-  return best;
-}
-
 void move_cursor(presenter_state& p, screen_position to) {
-  p.out += cheapest_move(p, to);
+  p.out += sequence_cheapest_move(p.cursor_at, to, p.line_feed_moves_down);
   p.cursor_at = to;
 }
 
@@ -399,28 +142,43 @@ void presenter_forget_cursor(presenter_state& p) {
 bool presenter_use_repeat(presenter_state& p, std::string_view capability) {
   p.repeat_capability.clear();
   std::string probe;
-  if (capability.empty() || !expand_repeat(probe, capability, "x", 5)) {
+  if (capability.empty() || !terminfo_expand_repeat(probe, capability, "x", 5)) {
     return false;
   }
   p.repeat_capability = std::string(capability);
   return true;
 }
 
-std::string_view presenter_render(presenter_state& p, const screen_frame& frame) {
-  p.out.clear();
-  const window_size w = p.window;
-  // Standard-output mode: the cursor and the colours belong to the text on standard output;
-  // cell output is wrapped in save and restore, which brings back both.
-  const bool keep_cursor = !frame.direct_mode;
+namespace {
+
+// One render under way: whether its cell output is wrapped in save and restore (standard-output
+// mode, where the cursor and the colours belong to the text on standard output), and whether
+// the save went out yet.
+struct render_pass {
+  presenter_state& p;
+  bool keep_cursor = false;
   bool saved = false;
-  const auto begin_output = [&] {
-    if (keep_cursor && !saved) {
-      p.out += save_cursor;
-      saved = true;
-    }
-  };
-  if (keep_cursor) {
-    // The text on standard output goes on where the last direct-mode frame left the cursor.
+  // The expansion of the repeat capability, reused from run to run.
+  std::string repeat;
+};
+
+// Before the first cell output of a render.
+void begin_output(render_pass& r) {
+  if (r.keep_cursor && !r.saved) {
+    r.p.out += save_cursor;
+    r.saved = true;
+  }
+}
+
+bool cell_differs(const cell& want, const cell& have) {
+  return want.known ? !(have.known && have.ch == want.ch && have.attr == want.attr) : have.known;
+}
+
+// In standard-output mode the text goes on where the last direct-mode frame left the cursor;
+// a frame that hides the cursor hides it first.
+void start_render(render_pass& r, const screen_frame& frame) {
+  presenter_state& p = r.p;
+  if (r.keep_cursor) {
     settle_cursor(p);
     p.cursor_target.reset();
     p.sgr = sgr_unknown;
@@ -430,125 +188,161 @@ std::string_view presenter_render(presenter_state& p, const screen_frame& frame)
     p.out += hide_cursor;
     p.cursor_visible = false;
   }
+}
 
+void clear_or_scroll(render_pass& r, const screen_frame& frame) {
+  presenter_state& p = r.p;
   if (frame.full_clear || p.clear_on_redraw) {
     // A clear blanks the window, so scrolls before it no longer matter.
-    begin_output();
+    begin_output(r);
     clear_terminal(p, frame.full_clear ? frame.clear_attribute : p.full_screen_attribute);
   } else if (frame.scrolls > 0) {
-    begin_output();
+    begin_output(r);
     scroll_terminal(p, frame.scrolls);
   }
   p.clear_on_redraw = false;
+}
 
-  if (frame.cells != nullptr) {
-    const cell_grid& cells = *frame.cells;
-    const int columns = visible_columns(w);
-    const bool can_repeat = !p.repeat_capability.empty();
-    std::string repeat;
-    const auto differs = [](const cell& want, const cell& have) {
-      return want.known ? !(have.known && have.ch == want.ch && have.attr == want.attr)
-                        : have.known;
-    };
-    const auto draw_row = [&](int row) {
-      const int window_row = row + w.rows - screen_rows;
-      const cell* want_row = &cells[static_cast<std::size_t>(row * screen_columns)];
-      cell* have_row = &p.shown[static_cast<std::size_t>(row * screen_columns)];
-      for (int column = 0; column < columns; ++column) {
-        const cell& want = want_row[column];
-        cell& have = have_row[column];
-        if (!differs(want, have)) {
-          continue;
-        }
-        begin_output();
-        move_cursor(p, screen_position{window_row, column});
-        int drawn = 1;
-        if (want.known) {
-          use_attribute(p, want.attr);
-          const std::string_view glyph = cp437_glyph(want.ch, p.utf8);
-          // Only an ASCII character is repeated: many terminals whose entry names the repeat
-          // (tmux 3.3 among them) repeat nothing else, and would leave a run of line or shade
-          // glyphs one cell long.
-          if (can_repeat && glyph.size() == 1 && static_cast<unsigned char>(glyph[0]) < 0x7F) {
-            // The run of this same cell to its right, and how many of it the terminal lacks.
-            int run = 1;
-            int missing = 1;
-            while (column + run < columns && want_row[column + run] == want) {
-              const cell& shown = have_row[column + run];
-              missing += shown == want ? 0 : 1;
-              ++run;
-            }
-            repeat.clear();
-            if (run >= shortest_repeat && expand_repeat(repeat, p.repeat_capability, glyph, run) &&
-                repeat.size() < static_cast<std::size_t>(missing) * glyph.size()) {
-              p.out += repeat;
-              std::fill(have_row + column, have_row + column + run, want);
-              drawn = run;
-            }
-          }
-          if (drawn == 1) {
-            p.out += glyph;
-            have = want;
-          }
-        } else {
-          // A cell that went back to never drawn (a restored area): blank, as the terminal
-          // was before the program drew there.
-          use_default_colours(p);
-          p.out += ' ';
-          have = cell{};
-        }
-        column += drawn - 1;
-        // In the last column the terminal waits to wrap; only an explicit move is safe next.
-        if (column + 1 < w.columns) {
-          p.cursor_at = screen_position{window_row, column + 1};
-        } else {
-          p.cursor_at.reset();
-        }
-      }
-    };
-    // Rows whose changes are all in the colours the terminal has now go first, the others
-    // after them in order: a bar that moves costs one colour change, not two.
-    const int colours_now = p.sgr;
-    std::array<int, screen_rows> later{};
-    std::size_t later_count = 0;
-    for (int row = first_visible_row(w); row < screen_rows; ++row) {
-      const cell* want_row = &cells[static_cast<std::size_t>(row * screen_columns)];
-      const cell* have_row = &p.shown[static_cast<std::size_t>(row * screen_columns)];
-      bool changed = false;
-      bool in_colours_now = colours_now >= 0 && colours_now <= 0xFF;
-      for (int column = 0; column < columns && (in_colours_now || !changed); ++column) {
-        if (differs(want_row[column], have_row[column])) {
-          changed = true;
-          in_colours_now =
-              in_colours_now && want_row[column].known && want_row[column].attr == colours_now;
-        }
-      }
-      if (!changed) {
-        continue;
-      }
-      if (in_colours_now) {
-        draw_row(row);
-      } else {
-        later[later_count++] = row;
-      }
-    }
-    for (std::size_t i = 0; i < later_count; ++i) {
-      draw_row(later[i]);
+// The run of the cell at column to its right, sent with the repeat capability when that is
+// shorter than the cells the terminal lacks; the cells drawn, 0 when it is not worth it.
+int draw_repeated(render_pass& r, const cell* want_row, cell* have_row, int column, int columns,
+                  std::string_view glyph) {
+  const cell& want = want_row[column];
+  // The run of this same cell to its right, and how many of it the terminal lacks.
+  int run = 1;
+  int missing = 1;
+  while (column + run < columns && want_row[column + run] == want) {
+    const cell& shown = have_row[column + run];
+    missing += shown == want ? 0 : 1;
+    ++run;
+  }
+  r.repeat.clear();
+  if (run >= shortest_repeat &&
+      terminfo_expand_repeat(r.repeat, r.p.repeat_capability, glyph, run) &&
+      r.repeat.size() < static_cast<std::size_t>(missing) * glyph.size()) {
+    r.p.out += r.repeat;
+    std::fill(have_row + column, have_row + column + run, want);
+    return run;
+  }
+  return 0;
+}
+
+// Sends the cell at column, which differs from what the terminal shows, moving there first;
+// the cells drawn (more than one for a repeat).
+int draw_cell(render_pass& r, const cell* want_row, cell* have_row, int window_row, int column,
+              int columns) {
+  presenter_state& p = r.p;
+  const cell& want = want_row[column];
+  cell& have = have_row[column];
+  begin_output(r);
+  move_cursor(p, screen_position{window_row, column});
+  if (!want.known) {
+    // A cell that went back to never drawn (a restored area): blank, as the terminal was
+    // before the program drew there.
+    use_default_colours(p);
+    p.out += ' ';
+    have = cell{};
+    return 1;
+  }
+  use_attribute(p, want.attr);
+  const std::string_view glyph = cp437_glyph(want.ch, p.utf8);
+  // Only an ASCII character is repeated: many terminals whose entry names the repeat (tmux 3.3
+  // among them) repeat nothing else, and would leave a run of line or shade glyphs one cell
+  // long.
+  if (!p.repeat_capability.empty() && glyph.size() == 1 &&
+      static_cast<unsigned char>(glyph[0]) < 0x7F) {
+    if (const int drawn = draw_repeated(r, want_row, have_row, column, columns, glyph)) {
+      return drawn;
     }
   }
+  p.out += glyph;
+  have = want;
+  return 1;
+}
 
-  if (keep_cursor) {
-    if (saved) {
+// The cells of a screen row that differ from what the terminal shows.
+void draw_row(render_pass& r, const cell_grid& cells, int row) {
+  presenter_state& p = r.p;
+  const window_size w = p.window;
+  const int columns = visible_columns(w);
+  const int window_row = row + w.rows - screen_rows;
+  const cell* want_row = &cells[static_cast<std::size_t>(row * screen_columns)];
+  cell* have_row = &p.shown[static_cast<std::size_t>(row * screen_columns)];
+  for (int column = 0; column < columns; ++column) {
+    if (!cell_differs(want_row[column], have_row[column])) {
+      continue;
+    }
+    column += draw_cell(r, want_row, have_row, window_row, column, columns) - 1;
+    // In the last column the terminal waits to wrap; only an explicit move is safe next.
+    if (column + 1 < w.columns) {
+      p.cursor_at = screen_position{window_row, column + 1};
+    } else {
+      p.cursor_at.reset();
+    }
+  }
+}
+
+// Whether a row has changes, and whether they are all in the colours the terminal has now.
+struct row_changes {
+  bool changed = false;
+  bool in_colours_now = false;
+};
+
+row_changes changes_of_row(const presenter_state& p, const cell_grid& cells, int row,
+                           int colours_now) {
+  const int columns = visible_columns(p.window);
+  const cell* want_row = &cells[static_cast<std::size_t>(row * screen_columns)];
+  const cell* have_row = &p.shown[static_cast<std::size_t>(row * screen_columns)];
+  row_changes c;
+  c.in_colours_now = colours_now >= 0 && colours_now <= 0xFF;
+  for (int column = 0; column < columns && (c.in_colours_now || !c.changed); ++column) {
+    if (cell_differs(want_row[column], have_row[column])) {
+      c.changed = true;
+      c.in_colours_now =
+          c.in_colours_now && want_row[column].known && want_row[column].attr == colours_now;
+    }
+  }
+  return c;
+}
+
+// Rows whose changes are all in the colours the terminal has now go first, the others after
+// them in order: a bar that moves costs one colour change, not two.
+void draw_changed_rows(render_pass& r, const cell_grid& cells) {
+  const int colours_now = r.p.sgr;
+  std::array<int, screen_rows> later{};
+  std::size_t later_count = 0;
+  for (int row = first_visible_row(r.p.window); row < screen_rows; ++row) {
+    const row_changes c = changes_of_row(r.p, cells, row, colours_now);
+    if (!c.changed) {
+      continue;
+    }
+    if (c.in_colours_now) {
+      draw_row(r, cells, row);
+    } else {
+      later[later_count++] = row;
+    }
+  }
+  for (std::size_t i = 0; i < later_count; ++i) {
+    draw_row(r, cells, later[i]);
+  }
+}
+
+// Standard-output mode restores the text's cursor and colours; direct mode puts the cursor
+// where the frame wants it (a hidden one stays where the drawing ended: moving it would change
+// nothing seen). A frame that shows the cursor shows it last.
+void finish_render(render_pass& r, const screen_frame& frame) {
+  presenter_state& p = r.p;
+  if (r.keep_cursor) {
+    if (r.saved) {
       p.out += restore_cursor;
     }
     p.sgr = sgr_unknown;
     p.cursor_at.reset();
   } else {
-    screen_position target = screen_to_window(frame.cursor_position, w);
-    target.row = std::clamp(target.row, 0, w.rows - 1);
-    target.column = std::clamp(target.column, 0, w.columns - 1);
+    screen_position target = screen_to_window(frame.cursor_position, p.window);
+    target.row = std::clamp(target.row, 0, p.window.rows - 1);
+    target.column = std::clamp(target.column, 0, p.window.columns - 1);
     p.cursor_target = target;
-    // A hidden cursor is left where the drawing ended: moving it would change nothing seen.
     if (frame.cursor_visible) {
       settle_cursor(p);
     }
@@ -557,6 +351,19 @@ std::string_view presenter_render(presenter_state& p, const screen_frame& frame)
     p.out += show_cursor;
     p.cursor_visible = true;
   }
+}
+
+}  // namespace
+
+std::string_view presenter_render(presenter_state& p, const screen_frame& frame) {
+  p.out.clear();
+  render_pass r{p, !frame.direct_mode, false, {}};
+  start_render(r, frame);
+  clear_or_scroll(r, frame);
+  if (frame.cells != nullptr) {
+    draw_changed_rows(r, *frame.cells);
+  }
+  finish_render(r, frame);
   return p.out;
 }
 
@@ -590,7 +397,7 @@ screen_position window_to_screen(screen_position at, window_size window) {
 
 std::string attribute_sgr(std::uint8_t attribute) {
   std::string out;
-  append_sgr(out, attribute);
+  sequence_sgr(out, attribute);
   return out;
 }
 

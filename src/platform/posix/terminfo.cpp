@@ -2,22 +2,22 @@
 // so nothing of the library's state lives on.
 #include "platform/posix/terminfo.hpp"
 
-#include <term.h>
 #include <unistd.h>
 
 #include <string_view>
 
-// term.h defines macros named for every capability (columns, lines, ...); none is used below.
+#include "console/keys.hpp"
+
+// term.h defines macros named for every capability (columns, lines, tab, ...): it comes after
+// every other header, and none of its macros is used below.
+#include <term.h>
 #undef columns
 #undef lines
+#undef tab
 
 namespace kz {
 
 namespace {
-
-constexpr std::uint16_t scan(std::uint8_t code) {
-  return static_cast<std::uint16_t>(0x8000 | code);
-}
 
 struct key_capability {
   const char* name;  // terminfo capability name
@@ -26,31 +26,31 @@ struct key_capability {
 
 // The keys the program knows, by their terminfo names.
 constexpr key_capability key_capabilities[] = {
-    {"kcuu1", scan(0x48)},
-    {"kcud1", scan(0x50)},
-    {"kcub1", scan(0x4B)},
-    {"kcuf1", scan(0x4D)},
-    {"khome", scan(0x47)},
-    {"kend", scan(0x4F)},
-    {"kpp", scan(0x49)},
-    {"knp", scan(0x51)},
-    {"kich1", scan(0x52)},
-    {"kdch1", scan(0x53)},
-    {"kf1", scan(0x3B)},
-    {"kf2", scan(0x3C)},
-    {"kf3", scan(0x3D)},
-    {"kf4", scan(0x3E)},
-    {"kf5", scan(0x3F)},
-    {"kf6", scan(0x40)},
-    {"kf7", scan(0x41)},
-    {"kf8", scan(0x42)},
-    {"kf9", scan(0x43)},
-    {"kf10", scan(0x44)},
-    {"kf11", scan(0x85)},
-    {"kf12", scan(0x86)},
+    {"kcuu1", keys::up},
+    {"kcud1", keys::down},
+    {"kcub1", keys::left},
+    {"kcuf1", keys::right},
+    {"khome", keys::home},
+    {"kend", keys::end},
+    {"kpp", keys::pgup},
+    {"knp", keys::pgdn},
+    {"kich1", keys::insert},
+    {"kdch1", keys::del},
+    {"kf1", keys::f1},
+    {"kf2", keys::f2},
+    {"kf3", keys::f3},
+    {"kf4", keys::f4},
+    {"kf5", keys::f5},
+    {"kf6", keys::f6},
+    {"kf7", keys::f7},
+    {"kf8", keys::f8},
+    {"kf9", keys::f9},
+    {"kf10", keys::f10},
+    {"kf11", keys::f11},
+    {"kf12", keys::f12},
     // Some entries name Home and End only as the keypad's upper-left and lower-left keys.
-    {"ka1", scan(0x47)},
-    {"kc1", scan(0x4F)},
+    {"ka1", keys::home},
+    {"kc1", keys::end},
 };
 
 // A string capability, or empty when the entry lacks it (tigetstr gives null for absent and

@@ -4,14 +4,11 @@
 #include <string_view>
 
 #include "console/cp437.hpp"
+#include "console/keys.hpp"
 
 namespace kz {
 
 namespace {
-
-constexpr std::uint16_t scan(std::uint8_t code) {
-  return static_cast<std::uint16_t>(0x8000 | code);
-}
 
 // dwControlKeyState bits.
 constexpr std::uint32_t right_alt = 0x0001;
@@ -36,28 +33,19 @@ struct virtual_key_row {
 // Keys whose code does not depend on a character, with or without Shift, Ctrl or Alt (as the
 // terminal decoder gives a modified key its plain code).
 constexpr virtual_key_row virtual_key_table[] = {
-    {vk_escape, 27},    {vk_return, 13},     // the main Enter and the keypad's
-    {vk_back, 8},       {0x21, scan(0x49)},  // PgUp
-    {0x22, scan(0x51)},                      // PgDn
-    {0x23, scan(0x4F)},                      // End
-    {0x24, scan(0x47)},                      // Home
-    {0x25, scan(0x4B)},                      // Left
-    {0x26, scan(0x48)},                      // Up
-    {0x27, scan(0x4D)},                      // Right
-    {0x28, scan(0x50)},                      // Down
-    {0x2D, scan(0x52)},                      // Insert
-    {0x2E, scan(0x53)},                      // Delete
-    {0x70, scan(0x3B)},                      // F1 to F10 are scan codes 0x3B to 0x44
-    {0x71, scan(0x3C)}, {0x72, scan(0x3D)}, {0x73, scan(0x3E)}, {0x74, scan(0x3F)},
-    {0x75, scan(0x40)}, {0x76, scan(0x41)}, {0x77, scan(0x42)}, {0x78, scan(0x43)},
-    {0x79, scan(0x44)}, {0x7A, scan(0x85)},  // F11
-    {0x7B, scan(0x86)},                      // F12
+    {vk_escape, keys::esc},     {vk_return, keys::enter},  // the main Enter and the keypad's
+    {vk_back, keys::backspace}, {0x21, keys::pgup},       {0x22, keys::pgdn}, {0x23, keys::end},
+    {0x24, keys::home},         {0x25, keys::left},       {0x26, keys::up},   {0x27, keys::right},
+    {0x28, keys::down},         {0x2D, keys::insert},     {0x2E, keys::del},  {0x70, keys::f1},
+    {0x71, keys::f2},           {0x72, keys::f3},         {0x73, keys::f4},   {0x74, keys::f5},
+    {0x75, keys::f6},           {0x76, keys::f7},         {0x77, keys::f8},   {0x78, keys::f9},
+    {0x79, keys::f10},          {0x7A, keys::f11},        {0x7B, keys::f12},
 };
 
 std::optional<std::uint16_t> virtual_key_code(const console_key_event& e) {
   if (e.virtual_key == vk_tab) {
     // Shift+Tab is the back tab, scan code 0x0F with no character.
-    return (e.control_keys & shift) != 0 ? scan(0x0F) : std::uint16_t{9};
+    return (e.control_keys & shift) != 0 ? keys::shift_tab : keys::tab;
   }
   for (const virtual_key_row& row : virtual_key_table) {
     if (row.virtual_key == e.virtual_key) {
@@ -65,21 +53,6 @@ std::optional<std::uint16_t> virtual_key_code(const console_key_event& e) {
     }
   }
   return std::nullopt;
-}
-
-// The PC scan codes of the letter keys, for a console that reports none.
-std::uint8_t letter_scan_code(char letter) {
-  static constexpr std::string_view top_row = "QWERTYUIOP";  // 0x10-0x19
-  static constexpr std::string_view home_row = "ASDFGHJKL";  // 0x1E-0x26
-  static constexpr std::string_view bottom_row = "ZXCVBNM";  // 0x2C-0x32
-  if (auto at = top_row.find(letter); at != std::string_view::npos) {
-    return static_cast<std::uint8_t>(0x10 + at);
-  }
-  if (auto at = home_row.find(letter); at != std::string_view::npos) {
-    return static_cast<std::uint8_t>(0x1E + at);
-  }
-  const auto at = bottom_row.find(letter);
-  return static_cast<std::uint8_t>(0x2C + at);
 }
 
 // Alt with a letter or digit key: 0x8000 plus the PC's scan code for it; nullopt otherwise.
@@ -90,18 +63,16 @@ std::optional<std::uint16_t> alt_key_code(const console_key_event& e) {
   if (!alt || ctrl) {
     return std::nullopt;
   }
-  if (e.virtual_key >= 'A' && e.virtual_key <= 'Z') {
-    if (e.scan_code != 0 && e.scan_code < 0x80) {
-      return scan(static_cast<std::uint8_t>(e.scan_code));
-    }
-    return scan(letter_scan_code(static_cast<char>(e.virtual_key)));
+  if (e.virtual_key >= 'A' && e.virtual_key <= 'Z' && e.scan_code != 0 && e.scan_code < 0x80) {
+    // The console's own scan code: a keyboard of another layout keeps its key's place.
+    return scan_code_key(static_cast<std::uint8_t>(e.scan_code));
   }
-  // Alt+1 to Alt+9 are scan codes 0x78 to 0x80, Alt+0 is 0x81.
-  if (e.virtual_key >= '1' && e.virtual_key <= '9') {
-    return scan(static_cast<std::uint8_t>(0x78 + (e.virtual_key - '1')));
-  }
-  if (e.virtual_key == '0') {
-    return scan(0x81);
+  // Letters and digits only: other virtual keys (the keypad's among them) share their codes
+  // with lower-case letters.
+  const bool letter = e.virtual_key >= 'A' && e.virtual_key <= 'Z';
+  const bool digit = e.virtual_key >= '0' && e.virtual_key <= '9';
+  if (letter || digit) {
+    return alt_key(static_cast<char>(e.virtual_key));
   }
   return std::nullopt;
 }
@@ -161,7 +132,7 @@ std::optional<std::uint16_t> console_key_code(console_key_reader& reader,
   if (event.virtual_key == vk_space || event.virtual_key == '2') {
     // Ctrl+Space and Ctrl+@ have no character; the PC gives them scan code 3.
     if ((event.control_keys & (left_ctrl | right_ctrl)) != 0) {
-      return scan(0x03);
+      return keys::ctrl_at;
     }
   }
   return std::nullopt;

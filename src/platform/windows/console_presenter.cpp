@@ -109,9 +109,82 @@ void console_presenter_move(console_presenter& p, console_window window) {
 
 void console_presenter_forget_cursor(console_presenter& p) { p.cursor_at.reset(); }
 
+namespace {
+
+// The changed cells as rectangles: consecutive changed rows make one, wide enough for all
+// their changes.
+std::vector<console_block> changed_bands(const console_presenter& p, const screen_frame& frame) {
+  const console_window& w = p.window;
+  std::vector<console_block> bands;
+  std::optional<console_block> band;
+  const auto close_band = [&] {
+    if (band) {
+      bands.push_back(std::move(*band));
+      band.reset();
+    }
+  };
+  for (int row = first_visible_row(w); row < screen_rows; ++row) {
+    int first = -1;
+    int last = -1;
+    for (int column = 0; column < visible_columns(w); ++column) {
+      const int index = row * screen_columns + column;
+      if (wanted(p, (*frame.cells)[static_cast<std::size_t>(index)], index)) {
+        first = first < 0 ? column : first;
+        last = column;
+      }
+    }
+    if (first < 0) {
+      close_band();
+      continue;
+    }
+    if (!band) {
+      band = console_block{};
+      band->rect = console_rect{buffer_row(w, row), w.left + first, 0, last - first + 1};
+    } else {
+      const int left = std::min(band->rect.left, w.left + first);
+      const int right = std::max(band->rect.left + band->rect.columns - 1, w.left + last);
+      band->rect.left = left;
+      band->rect.columns = right - left + 1;
+    }
+    band->rect.rows = buffer_row(w, row) - band->rect.top + 1;
+  }
+  close_band();
+  return bands;
+}
+
+// Fills a rectangle with what the console shows now where that is known; where it is not, the
+// block must be read from the console first.
+void fill_from_shown(const console_presenter& p, console_block& block) {
+  const console_window& w = p.window;
+  const console_rect& r = block.rect;
+  block.cells.resize(static_cast<std::size_t>(r.rows) * static_cast<std::size_t>(r.columns));
+  for (int y = 0; y < r.rows; ++y) {
+    const int row = r.top + y - w.top - w.rows + screen_rows;
+    for (int x = 0; x < r.columns; ++x) {
+      const int column = r.left + x - w.left;
+      const auto& known = p.shown[static_cast<std::size_t>(row * screen_columns + column)];
+      if (known) {
+        block.cells[static_cast<std::size_t>(y * r.columns + x)] = *known;
+      } else {
+        block.read_first = true;
+      }
+    }
+  }
+}
+
+// Where a direct-mode frame puts the cursor, inside the window.
+screen_position cursor_target(const console_window& w, const screen_frame& frame) {
+  const int row = std::clamp(frame.cursor_position.row + w.rows - screen_rows, 0, w.rows - 1);
+  const int column = std::clamp(frame.cursor_position.column, 0, w.columns - 1);
+  return screen_position{w.top + row, w.left + column};
+}
+
+}  // namespace
+
 console_plan console_presenter_plan(console_presenter& p, const screen_frame& frame) {
   console_plan plan;
   const console_window& w = p.window;
+  // First the whole-screen clear, or the scroll that moves what stood above.
   if (frame.full_clear) {
     plan.blocks.push_back(clear_block(p, frame.clear_attribute));
   } else if (frame.scrolls > 0) {
@@ -119,64 +192,16 @@ console_plan console_presenter_plan(console_presenter& p, const screen_frame& fr
     scroll(p, frame.scrolls);
     p.cursor_at.reset();
   }
-
+  // Then the changed cells, as rectangles filled with what is around them.
   if (frame.cells != nullptr && !frame.full_clear) {
-    // Consecutive changed rows make one rectangle, wide enough for all their changes.
-    std::optional<console_block> band;
-    const auto close_band = [&] {
-      if (band) {
-        plan.blocks.push_back(std::move(*band));
-        band.reset();
-      }
-    };
-    for (int row = first_visible_row(w); row < screen_rows; ++row) {
-      int first = -1;
-      int last = -1;
-      for (int column = 0; column < visible_columns(w); ++column) {
-        const int index = row * screen_columns + column;
-        if (wanted(p, (*frame.cells)[static_cast<std::size_t>(index)], index)) {
-          first = first < 0 ? column : first;
-          last = column;
-        }
-      }
-      if (first < 0) {
-        close_band();
-        continue;
-      }
-      if (!band) {
-        band = console_block{};
-        band->rect = console_rect{buffer_row(w, row), w.left + first, 0, last - first + 1};
-      } else {
-        const int left = std::min(band->rect.left, w.left + first);
-        const int right = std::max(band->rect.left + band->rect.columns - 1, w.left + last);
-        band->rect.left = left;
-        band->rect.columns = right - left + 1;
-      }
-      band->rect.rows = buffer_row(w, row) - band->rect.top + 1;
-    }
-    close_band();
+    plan.blocks = changed_bands(p, frame);
     for (console_block& block : plan.blocks) {
-      const console_rect& r = block.rect;
-      block.cells.resize(static_cast<std::size_t>(r.rows) * static_cast<std::size_t>(r.columns));
-      for (int y = 0; y < r.rows; ++y) {
-        const int row = r.top + y - w.top - w.rows + screen_rows;
-        for (int x = 0; x < r.columns; ++x) {
-          const int column = r.left + x - w.left;
-          const auto& known = p.shown[static_cast<std::size_t>(row * screen_columns + column)];
-          if (known) {
-            block.cells[static_cast<std::size_t>(y * r.columns + x)] = *known;
-          } else {
-            block.read_first = true;
-          }
-        }
-      }
+      fill_from_shown(p, block);
     }
   }
-
+  // Last the cursor: its place in direct mode, and whether it shows.
   if (frame.direct_mode) {
-    const int row = std::clamp(frame.cursor_position.row + w.rows - screen_rows, 0, w.rows - 1);
-    const int column = std::clamp(frame.cursor_position.column, 0, w.columns - 1);
-    const screen_position target{w.top + row, w.left + column};
+    const screen_position target = cursor_target(w, frame);
     if (p.cursor_at != target) {
       plan.cursor = target;
     }

@@ -10,14 +10,13 @@
 #include <cstdio>
 
 #include "console/cp437.hpp"
+#include "console/keys.hpp"
 #include "platform/windows/console_text.hpp"
 
 namespace kz {
 
 namespace {
 
-constexpr std::uint16_t esc_key = 27;
-constexpr std::uint16_t enter_key = 13;
 // How long the control handler waits for a frame in progress before it restores anyway.
 constexpr DWORD control_lock_wait_ms = 2000;
 // Keys taken from one event's repeat count at most.
@@ -145,6 +144,13 @@ bool for_each_slice(const console_rect& r, F call) {
   return ok;
 }
 
+// The visible window of the console's buffer, from the buffer's information.
+console_window window_of(const CONSOLE_SCREEN_BUFFER_INFO& info) {
+  const SMALL_RECT& w = info.srWindow;
+  return console_window{w.Top, w.Left, std::max(1, w.Bottom - w.Top + 1),
+                        std::max(1, w.Right - w.Left + 1)};
+}
+
 }  // namespace
 
 windows_platform::windows_platform() {
@@ -206,9 +212,7 @@ std::optional<console_window> windows_platform::read_window() {
   if (!console_ || !GetConsoleScreenBufferInfo(output_, &info)) {
     return std::nullopt;
   }
-  const SMALL_RECT& w = info.srWindow;
-  return console_window{w.Top, w.Left, std::max(1, w.Bottom - w.Top + 1),
-                        std::max(1, w.Right - w.Left + 1)};
+  return window_of(info);
 }
 
 void windows_platform::restore_console() {
@@ -264,9 +268,7 @@ void windows_platform::present_locked(const screen_frame& frame) {
   if (!GetConsoleScreenBufferInfo(output_, &info)) {
     return;
   }
-  const SMALL_RECT& sw = info.srWindow;
-  const console_window window{sw.Top, sw.Left, std::max(1, sw.Bottom - sw.Top + 1),
-                              std::max(1, sw.Right - sw.Left + 1)};
+  const console_window window = window_of(info);
   if (window != presenter_.window) {
     console_presenter_move(presenter_, window);
   }
@@ -341,9 +343,9 @@ std::optional<screen_position> windows_platform::terminal_cursor() {
   if (!console_ || !GetConsoleScreenBufferInfo(output_, &info)) {
     return std::nullopt;
   }
-  const int rows = std::max(1, info.srWindow.Bottom - info.srWindow.Top + 1);
-  screen_position at{info.dwCursorPosition.Y - info.srWindow.Top + screen_rows - rows,
-                     info.dwCursorPosition.X - info.srWindow.Left};
+  const console_window w = window_of(info);
+  screen_position at{info.dwCursorPosition.Y - w.top + screen_rows - w.rows,
+                     info.dwCursorPosition.X - w.left};
   // Columns beyond the screen's 80 stay as they are: the countdown follows a long question.
   at.row = std::min(at.row, screen_rows - 1);
   at.column = std::max(at.column, 0);
@@ -553,10 +555,10 @@ std::optional<std::uint16_t> windows_platform::take_pipe_key() {
     if (byte == '\n') {
       // A line ends in CR LF or in a lone line feed: one Enter either way.
       if (!after_cr) {
-        key = enter_key;
+        key = keys::enter;
       }
     } else if (byte == '\r') {
-      key = enter_key;
+      key = keys::enter;
     } else if (byte != 0) {
       key = byte;
     }
@@ -583,7 +585,7 @@ std::optional<std::uint16_t> windows_platform::read_key(std::optional<std::int64
     if (console_) {
       if (console_gone_) {
         // A console that went away ends every wait, timed or not, as Esc does.
-        return esc_key;
+        return keys::esc;
       }
     } else {
       if (auto code = take_pipe_key()) {
@@ -595,7 +597,7 @@ std::optional<std::uint16_t> windows_platform::read_key(std::optional<std::int64
       if (ended) {
         // At the end of piped keys a wait without limit gives Esc; a timed one runs out.
         if (!deadline_ns) {
-          return esc_key;
+          return keys::esc;
         }
         sleep_until(*deadline_ns);
         return std::nullopt;
@@ -636,7 +638,7 @@ std::int64_t windows_platform::monotonic_ns() {
   const std::int64_t frequency = counter_frequency_.QuadPart > 0 ? counter_frequency_.QuadPart : 1;
   const std::int64_t seconds = now.QuadPart / frequency;
   const std::int64_t rest = now.QuadPart % frequency;
-  return seconds * 1'000'000'000 + rest * 1'000'000'000 / frequency;
+  return seconds * ns_per_second + rest * ns_per_second / frequency;
 }
 
 local_time windows_platform::local_now() {

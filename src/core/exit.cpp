@@ -1,6 +1,6 @@
 // Fatal errors and the exit routine. Both write through the console stream as it stands:
 // standard output in ASK mode, the screen otherwise.
-#include "control/core_exit.hpp"
+#include "core/exit.hpp"
 
 #include "console/console.hpp"
 #include "console/services.hpp"

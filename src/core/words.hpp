@@ -8,12 +8,6 @@
 
 namespace kz {
 
-struct word_reader_state {
-  text command_tail;
-  int tail_position = 0;
-};
-
-word_reader_state& word_reader();
 // Stores the whole tail, leading blank included; the reader starts before its first word.
 void store_command_tail(std::string_view tail);
 // The next word, or the empty text when no word is left.

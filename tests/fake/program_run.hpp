@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "control/entry.hpp"
-#include "fake_platform.hpp"
+#include "fake/fake_platform.hpp"
 
 namespace kz_test {
 

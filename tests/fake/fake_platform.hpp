@@ -41,7 +41,8 @@ class fake_platform : public kz::platform {
   // stdout_is_terminal is true.
   kz::screen_position cursor{24, 0};
   bool stdout_is_terminal = true;
-  // When the keys run out, a wait without limit gives Esc (like piped input at its end).
+  // When the keys run out, a wait without limit fails the test (the program waited for a key
+  // the test never gives); false gives Esc instead, like piped input at its end.
   bool fail_when_out_of_keys = true;
   std::uint64_t free = 12'345'678;
   std::string cwd = "/home/user";
@@ -54,6 +55,19 @@ class fake_platform : public kz::platform {
   std::vector<std::string> tty_rows;  // the terminal's text as stdout and moves left it
   kz::cell_grid shown{};              // the cells at the last present
   int presents = 0;
+  // With keep_presents set, every present in order (its moment and its own copy of the cells)
+  // and, for each key wait, how many presents came before it. Off by default: a long fuzz run
+  // keeps nothing.
+  struct presented_screen {
+    std::int64_t at_ns = 0;
+    kz::cell_grid cells{};
+    kz::screen_frame frame;  // as presented, its cells pointer aimed at nothing
+  };
+  bool keep_presents = false;
+  std::vector<presented_screen> presented;
+  std::vector<std::size_t> presents_at_wait;
+  // The last screen presented before key wait w (0 first), blank when there was none.
+  const kz::cell_grid& screen_at_wait(std::size_t w) const;
   int cursor_queries = 0;  // calls of terminal_cursor
   int bells = 0;
   std::vector<std::pair<unsigned, unsigned>> tones;  // frequency, milliseconds
@@ -105,6 +119,11 @@ class fake_platform : public kz::platform {
   void tty_put(char c);
   void tty_glyph(char c);
   void tty_scroll();
+};
+
+// A fake machine that keeps every present.
+struct recording_platform : fake_platform {
+  recording_platform() { keep_presents = true; }
 };
 
 }  // namespace kz_test

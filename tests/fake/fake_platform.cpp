@@ -1,8 +1,10 @@
 // The test machine. Time moves only inside waits and sleeps, so scripted runs take no real time.
-#include "fake_platform.hpp"
+#include "fake/fake_platform.hpp"
 
 #include <algorithm>
 #include <stdexcept>
+
+#include "console/keys.hpp"
 
 namespace kz_test {
 
@@ -87,6 +89,10 @@ bool fake_platform::has_terminal() { return terminal; }
 void fake_platform::present(const kz::screen_frame& frame) {
   shown = *frame.cells;
   ++presents;
+  if (keep_presents) {
+    presented.push_back(presented_screen{now_ns, *frame.cells, frame});
+    presented.back().frame.cells = nullptr;
+  }
   cursor_visible = frame.cursor_visible;
   if (frame.direct_mode) {
     presented_cursor = frame.cursor_position;
@@ -158,6 +164,12 @@ void fake_platform::write_stdout(std::string_view bytes) {
 
 void fake_platform::write_stderr(std::string_view message) { err += message; }
 
+const kz::cell_grid& fake_platform::screen_at_wait(std::size_t w) const {
+  static const kz::cell_grid blank{};
+  const std::size_t before = w < presents_at_wait.size() ? presents_at_wait[w] : 0;
+  return before == 0 ? blank : presented[before - 1].cells;
+}
+
 void fake_platform::write_terminal(std::string_view glyphs) {
   if (!terminal) {
     return;
@@ -178,6 +190,9 @@ void fake_platform::terminal_new_line() {
 }
 
 std::optional<std::uint16_t> fake_platform::read_key(std::optional<std::int64_t> deadline_ns) {
+  if (keep_presents) {
+    presents_at_wait.push_back(presented.size());
+  }
   if (!script_.empty() && (!deadline_ns || script_.front().at_ns <= *deadline_ns)) {
     now_ns = std::max(now_ns, script_.front().at_ns);
     const std::uint16_t code = script_.front().code;
@@ -191,7 +206,7 @@ std::optional<std::uint16_t> fake_platform::read_key(std::optional<std::int64_t>
   if (fail_when_out_of_keys) {
     throw std::runtime_error("the program waited for a key that the test never gives");
   }
-  return std::uint16_t{27};
+  return kz::keys::esc;
 }
 
 std::optional<std::uint16_t> fake_platform::discard_typeahead() {

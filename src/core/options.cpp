@@ -1,9 +1,9 @@
 // Option keywords are found anywhere inside the upper-cased word, tried in a fixed order; the
 // value is read from the word as passed, after its first "=". Every menu word is offered here,
 // so a word that holds no keyword costs no copy.
-#include "control/core_options.hpp"
+#include "core/options.hpp"
 
-#include "control/core_exit.hpp"
+#include "core/exit.hpp"
 
 namespace kz {
 

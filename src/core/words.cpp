@@ -1,12 +1,17 @@
 // The word reader: blanks and commas separate words, a word begun with a double quote runs to
 // the next one. Positions only move forward; after the last word the end marker repeats.
-#include "control/core_words.hpp"
+#include "core/words.hpp"
 
 #include <array>
 
 namespace kz {
 
 namespace {
+
+struct word_reader_state {
+  text command_tail;
+  int tail_position = 0;
+};
 
 word_reader_state reader;
 
@@ -18,8 +23,6 @@ constexpr auto ends_word = [] {
 }();
 
 }  // namespace
-
-word_reader_state& word_reader() { return reader; }
 
 void store_command_tail(std::string_view tail) {
   reader = word_reader_state{};

@@ -1,0 +1,132 @@
+// The key wait: blocks in poll until key bytes, a signal or the deadline, reads what came into
+// the key buffer and takes the next key out of it. The buffer's rules (the delays, the
+// replies among the keys) are key_buffer's; nothing here spins: every wait has its time-out.
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+
+#include "console/keys.hpp"
+#include "platform/posix/clock.hpp"
+#include "platform/posix/posix_platform.hpp"
+#include "platform/posix/signals.hpp"
+
+namespace kz {
+
+std::optional<std::uint16_t> posix_platform::take_buffered_key(bool flush) {
+  const key_take taken = key_buffer_take(keys_.buffer, key_context(), flush || keys_.ended,
+                                         [this] { return monotonic_ns(); });
+  if (taken.answer == key_take_answer::wait) {
+    keys_.wait_until_ns = taken.wait_until_ns;
+  }
+  if (taken.answer == key_take_answer::key) {
+    return taken.key_code;
+  }
+  return std::nullopt;
+}
+
+key_buffer_context posix_platform::key_context() const {
+  return key_buffer_context{utf8_, tty_.fd < 0, terminfo_.keys};
+}
+
+bool posix_platform::wait_for_input(std::optional<std::int64_t> until_ns) {
+  flush_tty();
+  struct pollfd keys {
+    keys_.fd, POLLIN, 0
+  };
+  // At the end of the input its descriptor is no longer watched: it would be ready forever.
+  const nfds_t count = keys_.ended ? 0 : 1;
+  const int ready = signals_poll(&keys, count, clock_poll_timeout(until_ns, monotonic_ns()));
+  const bool interrupted = ready < 0 && errno == EINTR;
+  // A signal that broke off the wait, or was recorded before it: its flag says which.
+  handle_signals();
+  if (ready == 0) {
+    // A wait that ran out draws without a key (the clock, the screen saver): is the terminal
+    // still ours? A key needs no such look: an orphaned group's read fails.
+    notice_terminal_taken();
+  }
+  if (ready <= 0) {
+    return interrupted;
+  }
+  if (count == 0 || keys.revents == 0) {
+    return true;
+  }
+  if ((keys.revents & POLLNVAL) != 0) {
+    keys_.ended = true;
+    return true;
+  }
+  std::array<char, 256> bytes{};
+  const ssize_t n = read(keys_.fd, bytes.data(), bytes.size());
+  if (n > 0) {
+    key_buffer_receive(keys_.buffer, std::string_view(bytes.data(), static_cast<std::size_t>(n)),
+                       monotonic_ns());
+  } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+    // End of a pipe, or a terminal that went away (EOF, EIO, a hang-up; EIO too for a group
+    // that the shell left in the background for good).
+    keys_.ended = true;
+    notice_terminal_taken();
+  }
+  return true;
+}
+
+std::optional<std::uint16_t> posix_platform::read_key(std::optional<std::int64_t> deadline_ns) {
+  for (;;) {
+    handle_signals();
+    if (auto code = take_buffered_key(false)) {
+      return code;
+    }
+    // Piped keys that ran out end only a wait without limit; a terminal that went away ends
+    // every wait, timed or not, as Esc does, so nothing waits on a dead terminal for ever.
+    if (keys_.ended && keys_.buffer.bytes.empty() && (!deadline_ns || tty_.fd >= 0)) {
+      return keys::esc;
+    }
+    std::optional<std::int64_t> until = deadline_ns;
+    if (!keys_.buffer.bytes.empty()) {
+      // A cut sequence waits for its rest only as long as its delay.
+      until = until ? std::min(*until, keys_.wait_until_ns) : keys_.wait_until_ns;
+    }
+    const bool happened = wait_for_input(until);
+    if (!happened && deadline_ns && monotonic_ns() >= *deadline_ns) {
+      return take_buffered_key(false);
+    }
+  }
+}
+
+std::optional<std::uint16_t> posix_platform::discard_typeahead() {
+  if (tty_.fd < 0) {
+    return std::nullopt;
+  }
+  std::string typed;
+  for (;;) {
+    struct pollfd p {
+      tty_.fd, POLLIN, 0
+    };
+    if (poll(&p, 1, 0) <= 0 || (p.revents & POLLIN) == 0) {
+      break;
+    }
+    std::array<char, 256> bytes{};
+    const ssize_t n = read(tty_.fd, bytes.data(), bytes.size());
+    if (n <= 0) {
+      break;
+    }
+    typed.append(bytes.data(), static_cast<std::size_t>(n));
+  }
+  return key_buffer_discard(keys_.buffer, key_context(), typed);
+}
+
+void posix_platform::sleep_until(std::int64_t deadline_ns) {
+  for (;;) {
+    handle_signals();
+    const std::int64_t now = monotonic_ns();
+    if (now >= deadline_ns) {
+      return;
+    }
+    flush_tty();
+    signals_poll(nullptr, 0, clock_poll_timeout(deadline_ns, now));
+    notice_terminal_taken();
+  }
+}
+
+}  // namespace kz

@@ -1,0 +1,27 @@
+// The bytes of the terminal sequences the presenter sends: the cursor's moves and the colours.
+// Pure; the presenter decides what to send and keeps the record of what the terminal shows.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/posix/presenter.hpp"
+
+namespace kz {
+
+// CUP to a 0-based window position; column 1 is left out.
+void sequence_cup(std::string& out, int row, int column);
+// The SGR sequence that sets a PC attribute's colours whole, from the default rendition.
+void sequence_sgr(std::string& out, std::uint8_t attribute);
+// From a colour state the presenter set itself (presenter_state::sgr) only what differs is
+// sent: the colours are the terminal's only rendition then, so nothing else needs resetting.
+void sequence_sgr_change(std::string& out, int from, std::uint8_t to);
+// The shortest bytes that move the cursor from at (unknown: nullopt) to a window position: an
+// absolute move, or from a known position a relative one, with or without a carriage return
+// first; line feeds move down only while the terminal does no output processing. Empty when
+// the cursor is there already.
+std::string sequence_cheapest_move(std::optional<screen_position> at, screen_position to,
+                                   bool line_feed_moves_down);
+
+}  // namespace kz

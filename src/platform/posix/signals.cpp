@@ -1,0 +1,336 @@
+// The signal handlers and what they record: one flag per signal and a self-pipe byte to wake
+// the waits, all in one record. A handler only records (a fault handler also gives the terminal
+// its modes back, as the flow never returns to a wait); acting on a signal is the platform's
+// work (posix_platform.cpp), in its waits and its write loop. poll with the wake-up is here too.
+#include "platform/posix/signals.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <iterator>
+
+#include "console/platform.hpp"
+#include "platform/posix/tty.hpp"
+
+namespace kz {
+
+namespace {
+
+// Signals whose default action ends the process: the terminal is given back first, then the
+// process ends by the same signal (the real-time signals are added at run time). Faults are
+// apart, below; SIGPIPE and SIGXFSZ count only when another process sends them (see
+// on_write_signal).
+constexpr int ending_signals[] = {
+    SIGINT,    SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+    SIGVTALRM, SIGPROF, SIGSYS, SIGTRAP, SIGXCPU, SIGXFSZ, SIGPIPE,
+#if defined(SIGPWR)
+    SIGPWR,
+#endif
+#if defined(SIGSTKFLT)
+    SIGSTKFLT,
+#endif
+#if defined(SIGPOLL)
+    SIGPOLL,
+#endif
+#if defined(SIGEMT)
+    SIGEMT,
+#endif
+};
+// Faults: the main flow never gets back to a wait, so the handler itself gives the terminal
+// back (tcsetattr and write are safe in a handler) before the default action ends the process.
+constexpr std::array<int, 5> fault_signals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+#if defined(NSIG)
+constexpr int signal_slots = NSIG;
+#else
+constexpr int signal_slots = 65;
+#endif
+
+// Without a wake-up pipe (no descriptor left for it) and without ppoll, the waits look at the
+// flags at least this often: a signal that comes just before poll starts would otherwise wait
+// for the next event.
+[[maybe_unused]] constexpr int flag_poll_ms = 100;
+
+// Sent to the terminal by a fault handler: colours, cursor shown.
+constexpr std::string_view emergency_reset = "\x1b[0m\x1b[?25h";
+
+// Everything the handlers and the waits share; nothing else in the program writes it.
+struct signal_record {
+  // What the handlers record: one flag per signal, and one for "some flag is set". The main
+  // flow acts on them in its waits and in its write loop.
+  volatile sig_atomic_t pending[signal_slots] = {};
+  volatile sig_atomic_t any_pending = 0;
+  // The self-pipe: a handler writes a byte to wake the poll of a wait; the byte means only
+  // "look at the flags". It may be missing (no descriptors): the flags alone then serve.
+  int pipe[2] = {-1, -1};
+  volatile sig_atomic_t wake_fd = -1;
+  // What a fault handler needs; written by the main flow before the handlers are installed.
+  int fault_tty_fd = -1;
+  struct termios fault_modes {};
+  volatile sig_atomic_t fault_restore_modes = 0;
+  // The actions before ours, put back when the handlers are removed.
+  struct sigaction previous[signal_slots] = {};
+  bool installed[signal_slots] = {};
+  bool any_installed = false;
+};
+
+signal_record record;
+
+bool valid_signal(int signal_number) { return signal_number > 0 && signal_number < signal_slots; }
+
+bool is_ending_signal(int signal_number) {
+  if (std::find(std::begin(ending_signals), std::end(ending_signals), signal_number) !=
+      std::end(ending_signals)) {
+    return true;
+  }
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+  return signal_number >= SIGRTMIN && signal_number <= SIGRTMAX;
+#else
+  return false;
+#endif
+}
+
+void on_signal(int signal_number) {
+  const int saved_errno = errno;
+  if (valid_signal(signal_number)) {
+    record.pending[signal_number] = 1;
+  }
+  record.any_pending = 1;
+  const int fd = record.wake_fd;
+  if (fd >= 0) {
+    const unsigned char byte = 1;
+    // A full pipe already holds a wake-up; losing this byte loses nothing.
+    [[maybe_unused]] const ssize_t written = write(fd, &byte, 1);
+  }
+  errno = saved_errno;
+}
+
+// A write to a closed reader raises SIGPIPE in the writer itself, as if the writer had sent it,
+// and a write past the file size limit (ulimit -f) raises SIGXFSZ the same way: each is a
+// failed write (EPIPE, EFBIG), not the end of the run, so the errorlevel still reaches the
+// script. Sent by another process (kill -PIPE), either ends the run like the other ending
+// signals.
+void on_write_signal(int signal_number, siginfo_t* info, void*) {
+  if (info != nullptr && info->si_code == SI_USER && info->si_pid == getpid()) {
+    return;
+  }
+  on_signal(signal_number);
+}
+
+void on_fault(int signal_number) {
+  if (record.fault_tty_fd >= 0) {
+    if (record.fault_restore_modes != 0) {
+      tcsetattr(record.fault_tty_fd, TCSANOW, &record.fault_modes);
+    }
+    [[maybe_unused]] const ssize_t written =
+        write(record.fault_tty_fd, emergency_reset.data(), emergency_reset.size());
+  }
+  // The handler was reset to the default on entry: this ends the process by the fault.
+  raise(signal_number);
+}
+
+// Installs the handler unless the signal was ignored when the program started: a caller that
+// ignores a signal (a script's trap '' INT, nohup) keeps it ignored, as every tool does.
+void install_unless_ignored(int signal_number, const struct sigaction& action) {
+  if (!valid_signal(signal_number) || record.installed[signal_number]) {
+    return;
+  }
+  // Installed and asked in one call; an ignored one is put back at once. Every signal is
+  // blocked meanwhile, and putting SIG_IGN back discards one that came in between.
+  struct sigaction& before = record.previous[signal_number];
+  if (sigaction(signal_number, &action, &before) != 0) {
+    return;
+  }
+  if ((before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler == SIG_IGN) {
+    sigaction(signal_number, &before, nullptr);
+    return;
+  }
+  record.installed[signal_number] = true;
+}
+
+void install_always(int signal_number, const struct sigaction& action) {
+  if (sigaction(signal_number, &action, &record.previous[signal_number]) == 0) {
+    record.installed[signal_number] = true;
+  }
+}
+
+bool signal_waiting(signal_interest interest) {
+  return interest == signal_interest::all ? record.any_pending != 0 : signals_pending_ending() != 0;
+}
+
+}  // namespace
+
+void signals_install(int tty_fd, const struct termios& modes) {
+  record.fault_tty_fd = tty_fd;
+  record.fault_modes = modes;
+  // Made after the terminal is opened: with few descriptors left the terminal matters more, and
+  // the flags work without the pipe.
+  if (pipe(record.pipe) == 0) {
+    fd_set_flags(record.pipe[0], O_NONBLOCK);
+    fd_set_flags(record.pipe[1], O_NONBLOCK);
+    record.wake_fd = record.pipe[1];
+  } else {
+    record.pipe[0] = record.pipe[1] = -1;
+  }
+  sigset_t all;
+  sigset_t mask_before;
+  sigfillset(&all);
+  const bool blocked = pthread_sigmask(SIG_SETMASK, &all, &mask_before) == 0;
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a blocking write or poll returns EINTR so that its loop can act on the
+  // signal.
+  action.sa_flags = 0;
+  action.sa_handler = on_signal;
+  for (const int signal_number : ending_signals) {
+    if (signal_number != SIGPIPE && signal_number != SIGXFSZ) {
+      install_unless_ignored(signal_number, action);
+    }
+  }
+  struct sigaction write_action {};
+  sigemptyset(&write_action.sa_mask);
+  write_action.sa_flags = SA_SIGINFO;
+  write_action.sa_sigaction = on_write_signal;
+  install_unless_ignored(SIGPIPE, write_action);
+  install_unless_ignored(SIGXFSZ, write_action);
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+    install_unless_ignored(signal_number, action);
+  }
+#endif
+  install_unless_ignored(SIGTSTP, action);
+  // Their default is no action, so an ignored one asks for nothing different from us.
+  install_always(SIGWINCH, action);
+  install_always(SIGCONT, action);
+  struct sigaction fault {};
+  sigemptyset(&fault.sa_mask);
+  fault.sa_flags = SA_RESETHAND | SA_NODEFER;
+  fault.sa_handler = on_fault;
+  for (const int signal_number : fault_signals) {
+    install_always(signal_number, fault);
+  }
+  record.any_installed = true;
+  if (blocked) {
+    pthread_sigmask(SIG_SETMASK, &mask_before, nullptr);
+  }
+}
+
+void signals_remove() {
+  if (!record.any_installed) {
+    return;
+  }
+  for (int signal_number = 1; signal_number < signal_slots; ++signal_number) {
+    if (record.installed[signal_number]) {
+      sigaction(signal_number, &record.previous[signal_number], nullptr);
+      record.installed[signal_number] = false;
+    }
+  }
+  record.any_installed = false;
+  record.wake_fd = -1;
+  record.fault_tty_fd = -1;
+  for (int& fd : record.pipe) {
+    if (fd >= 0) {
+      close(fd);
+      fd = -1;
+    }
+  }
+}
+
+bool signals_take(int signal_number) {
+  if (!valid_signal(signal_number) || record.pending[signal_number] == 0) {
+    return false;
+  }
+  record.pending[signal_number] = 0;
+  return true;
+}
+
+int signals_pending_ending() {
+  for (int signal_number = 1; signal_number < signal_slots; ++signal_number) {
+    if (record.pending[signal_number] != 0 && is_ending_signal(signal_number)) {
+      return signal_number;
+    }
+  }
+  return 0;
+}
+
+void signals_drain_pipe() {
+  if (record.pipe[0] < 0) {
+    return;
+  }
+  std::array<unsigned char, 64> bytes{};
+  for (;;) {
+    const ssize_t n = read(record.pipe[0], bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      return;
+    }
+  }
+}
+
+// poll on the descriptors and the wake-up pipe. The pipe's own readiness is not reported back:
+// after every wait the caller looks at the flags.
+//
+// Without the pipe (no descriptor was left for it) a signal recorded just before poll starts
+// must not be slept through. On Linux the handled signals are blocked while the flags are
+// looked at and ppoll unblocks them only while it sleeps, so a signal either is seen or breaks
+// off the sleep: no descriptor and no wake-ups are needed. Elsewhere the sleep is cut to
+// flag_poll_ms, and a signal during it breaks it off with EINTR.
+int signals_poll(struct pollfd* fds, nfds_t count, int timeout_ms, signal_interest interest) {
+  std::array<struct pollfd, 4> all{};
+  nfds_t used = 0;
+  for (; used < count && used + 1 < all.size(); ++used) {
+    all[used] = fds[used];
+  }
+  int ready = 0;
+  if (record.pipe[0] >= 0) {
+    all[used++] = pollfd{record.pipe[0], POLLIN, 0};
+    ready = poll(all.data(), used, timeout_ms);
+  } else {
+#if defined(__linux__)
+    sigset_t handled;
+    sigemptyset(&handled);
+    for (int signal_number = 1; signal_number < signal_slots; ++signal_number) {
+      if (record.installed[signal_number]) {
+        sigaddset(&handled, signal_number);
+      }
+    }
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &handled, &before);
+    if (signal_waiting(interest)) {
+      timeout_ms = 0;
+    }
+    struct timespec limit {
+      timeout_ms / 1000, static_cast<long>(timeout_ms % 1000) * ns_per_ms
+    };
+    ready = ppoll(all.data(), used, timeout_ms < 0 ? nullptr : &limit, &before);
+    const int saved_errno = errno;
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    errno = saved_errno;
+#else
+    if (signal_waiting(interest)) {
+      timeout_ms = 0;
+    } else if (timeout_ms < 0 || timeout_ms > flag_poll_ms) {
+      timeout_ms = flag_poll_ms;
+    }
+    ready = poll(all.data(), used, timeout_ms);
+#endif
+  }
+  for (nfds_t i = 0; i < count && i < used; ++i) {
+    fds[i].revents = all[i].revents;
+  }
+  return ready;
+}
+
+void signals_restore_modes_on_fault(bool restore) { record.fault_restore_modes = restore ? 1 : 0; }
+
+bool signals_any_pending() { return record.any_pending != 0; }
+
+void signals_clear_any() { record.any_pending = 0; }
+
+}  // namespace kz

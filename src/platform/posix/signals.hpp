@@ -1,0 +1,38 @@
+// The signal handlers and their record: which signals came, and the wake-up of a wait that one
+// breaks off. Handlers only record; the platform acts on the record in its waits. Nothing here
+// touches the terminal but a fault handler's last reset.
+#pragma once
+
+#include <poll.h>
+#include <termios.h>
+
+namespace kz {
+
+// Which recorded signals a wait must not sleep through: every one in a key wait, only the
+// ending ones in the write loop (the others wait there for the next key wait).
+enum class signal_interest { all, ending };
+
+// Makes the wake-up pipe and installs the handlers (those the caller ignored stay ignored). A
+// fault gives tty_fd its modes back (once asked to, below) and a reset; tty_fd may be -1.
+void signals_install(int tty_fd, const struct termios& modes);
+// Whether a fault gives the terminal its modes back: true while raw mode is on.
+void signals_restore_modes_on_fault(bool restore);
+// Puts the actions from before back and closes the pipe.
+void signals_remove();
+
+// Some signal was recorded since the last signals_clear_any.
+bool signals_any_pending();
+void signals_clear_any();
+// Takes a recorded signal off its flag; true when it was set.
+bool signals_take(int signal_number);
+// The first recorded signal that ends the process, or 0.
+int signals_pending_ending();
+// Empties the wake-up pipe; the flags say what happened.
+void signals_drain_pipe();
+
+// poll on the descriptors (at most three) and the wake-up: a signal of the interest breaks
+// the wait off, also one that came just before it began.
+int signals_poll(struct pollfd* fds, nfds_t count, int timeout_ms,
+                 signal_interest interest = signal_interest::all);
+
+}  // namespace kz

@@ -1,0 +1,280 @@
+// The terminal link: raw mode and its undoing, the window's size, and every write, gathered so
+// that one screen update leaves in one write. A write the terminal does not take yet waits in
+// poll, where an ending signal is still acted on; nothing here reads keys or spins.
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "console/cp437.hpp"
+#include "platform/posix/foreground.hpp"
+#include "platform/posix/posix_platform.hpp"
+#include "platform/posix/signals.hpp"
+#include "platform/posix/tty.hpp"
+#include "platform/posix/tty_cursor.hpp"
+
+namespace kz {
+
+namespace {
+
+constexpr std::string_view bell_byte = "\a";
+
+}  // namespace
+
+void fd_set_flags(int fd, int flags) {
+  const int now = fcntl(fd, F_GETFL);
+  if (now >= 0) {
+    fcntl(fd, F_SETFL, now | flags);
+  }
+  fcntl(fd, F_SETFD, FD_CLOEXEC);
+}
+
+bool tty_same_device(int a, int b) {
+  struct stat first {};
+  struct stat second {};
+  if (fstat(a, &first) != 0 || fstat(b, &second) != 0 || !S_ISCHR(first.st_mode) ||
+      !S_ISCHR(second.st_mode)) {
+    return false;
+  }
+  if (first.st_rdev == second.st_rdev) {
+    return true;
+  }
+  const pid_t session = tcgetsid(a);
+  return session != -1 && tcgetsid(b) == session;
+}
+
+bool posix_platform::enter_raw_mode() {
+  struct termios raw = tty_.saved_modes;
+  // Input: Enter arrives as CR (no ICRNL, INLCR, IGNCR); Ctrl-S and Ctrl-Q are keys, not flow
+  // control (no IXON); all eight bits of every byte arrive, for UTF-8 (no ISTRIP).
+  raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
+  // Output: bytes go out as sent; a line feed is not turned into CR LF (no OPOST).
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  // Local: each byte is available at once, not after Enter (no ICANON); typed keys are not
+  // echoed (no ECHO); Ctrl-V and Ctrl-O are keys (no IEXTEN). ISIG stays, so Ctrl-C, Ctrl-\ and
+  // Ctrl-Z still send their signals.
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+  raw.c_lflag |= ISIG;
+  // A read returns as soon as one byte is there; poll does the waiting.
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tty_.raw = tcsetattr(tty_.fd, TCSANOW, &raw) == 0;
+  signals_restore_modes_on_fault(tty_.raw);
+  return tty_.raw;
+}
+
+void posix_platform::restore_terminal() {
+  if (tty_.fd < 0) {
+    return;
+  }
+  notice_terminal_taken();
+  // In reverse of the setup: what the presenter changed, then the modes.
+  const std::string_view reset = presenter_teardown(screen_.presenter);
+  write_tty(reset);
+  flush_tty();
+  if (tty_.raw && !tty_.lost) {
+    signals_restore_modes_on_fault(false);
+    // Ending by a signal, the modes come back at once: waiting for the output to drain could
+    // wait for ever on a terminal that does not read.
+    while (tcsetattr(tty_.fd, tty_.ending ? TCSANOW : TCSADRAIN, &tty_.saved_modes) != 0 &&
+           errno == EINTR) {
+      act_on_ending_signal();
+    }
+    tty_.raw = false;
+  }
+}
+
+void posix_platform::read_window_size() {
+  const window_size before = tty_.window;
+  tty_.window = window_size{};
+  struct winsize size {};
+  tty_.window_known =
+      tty_.fd >= 0 && ioctl(tty_.fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0;
+  if (tty_.window_known) {
+    tty_.window = window_size{size.ws_row, size.ws_col};
+  }
+  if (tty_.window != before) {
+    ++tty_.window_changes;
+  }
+}
+
+bool posix_platform::write_all(int fd, std::string_view bytes) {
+  const std::size_t length = bytes.size();
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      continue;
+    }
+    const bool interrupted = n < 0 && errno == EINTR;
+    const bool full = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    if (!interrupted && !full) {
+      // The descriptor failed for good (a terminal that hung up, a closed file).
+      return false;
+    }
+    if (tty_.ending) {
+      // On the way out nothing waits: what the terminal does not take now is dropped.
+      if (full) {
+        tty_.cut = tty_.cut || (fd == tty_.fd && bytes.size() < length);
+        return false;
+      }
+      continue;
+    }
+    if (full) {
+      struct pollfd p {
+        fd, POLLOUT, 0
+      };
+      signals_poll(&p, 1, -1, signal_interest::ending);
+    }
+    // A partly written frame may end inside an escape sequence; the way out must know.
+    tty_.cut = fd == tty_.fd && bytes.size() < length;
+    act_on_ending_signal();
+  }
+  if (fd == tty_.fd) {
+    tty_.cut = false;
+  }
+  return true;
+}
+
+void posix_platform::write_tty(std::string_view bytes) {
+  if (tty_.fd >= 0) {
+    tty_.out += bytes;
+  }
+}
+
+void posix_platform::flush_tty() {
+  if (tty_.out.empty()) {
+    return;
+  }
+  if (tty_.lost) {
+    tty_.out.clear();
+    return;
+  }
+  // Taken out first: a signal that ends the process in mid-write writes its own bytes.
+  std::string out;
+  out.swap(tty_.out);
+  // Only an ending signal is acted on in mid-write; the others wait for the next key wait, so
+  // a frame is never broken off by a redraw or a suspension.
+  write_all(tty_.fd, out);
+  if (tty_.out.empty()) {
+    out.clear();
+    tty_.out.swap(out);
+  }
+}
+
+void posix_platform::notice_terminal_taken() {
+  if (!tty_.lost && tty_.fd >= 0 && terminal_taken_for_good(tty_.fd, tty_.parent_at_start)) {
+    // The shell has the terminal for good: nothing more is drawn on its screen, and every key
+    // wait ends as when the terminal goes away.
+    tty_.lost = true;
+    keys_.ended = true;
+  }
+}
+
+void posix_platform::bell() { write_tty(bell_byte); }
+
+void posix_platform::write_stdout(std::string_view bytes) {
+  cursor_.stdout_written = true;
+  // On a terminal no text sends a control sequence of its own.
+  const std::string encoded =
+      tty_.stdout_is_terminal ? encode_for_terminal(bytes, utf8_) : encode_for_stdout(bytes, utf8_);
+  if (tty_.stdout_is_terminal) {
+    // The text goes where the program put the cursor, also when it was hidden and left behind.
+    write_tty(presenter_settle_cursor(screen_.presenter));
+    if (!cursor_.cache && has_terminal()) {
+      // No question is asked of the terminal first: its answer may come late over a slow link,
+      // or never, and the text goes out at once. The cursor is followed through the text.
+      follow_text();
+    }
+    if (!tty_.stdout_on_tty) {
+      flush_tty();
+    }
+  }
+  if (tty_.stdout_on_tty) {
+    // The text leaves in one write with the cursor move before it (a countdown step).
+    write_tty(encoded);
+    flush_tty();
+  } else {
+    write_all(STDOUT_FILENO, encoded);
+  }
+  if (tty_.stdout_is_terminal) {
+    presenter_forget_cursor(screen_.presenter);
+    // Follow the cursor through the text where it can be told; ask the terminal otherwise.
+    std::optional<tty_cursor> after;
+    if (cursor_.cache && cursor_.on_text) {
+      // The text's rows never run out: at the window's bottom it scrolls up with the cursor.
+      after = follow_output(tty_cursor{*cursor_.cache, cursor_.wrap_pending}, bytes, INT_MAX,
+                            tty_.window.columns);
+      cursor_.column_known = cursor_.column_known || bytes.find('\r') != std::string_view::npos;
+    } else if (cursor_.cache) {
+      after = follow_output(tty_cursor{cursor_window(*cursor_.cache), cursor_.wrap_pending}, bytes,
+                            tty_.window.rows, tty_.window.columns);
+      if (after) {
+        after->at = cursor_screen(after->at);
+      }
+    }
+    if (after) {
+      cursor_.cache = after->at;
+      cursor_.wrap_pending = after->wrap_pending;
+    } else {
+      cursor_.cache.reset();
+      cursor_.wrap_pending = false;
+    }
+  }
+}
+
+void posix_platform::write_stderr(std::string_view message) {
+  std::string encoded = tty_.stderr_is_terminal ? encode_for_terminal(message, utf8_)
+                                                : encode_for_stdout(message, utf8_);
+  if (tty_.stderr_on_tty && tty_.raw) {
+    // A message ends its lines in line feeds; with the terminal's output processing off a line
+    // feed only moves down, so each gets its carriage return here.
+    std::string lines;
+    lines.reserve(encoded.size() + 4);
+    for (const char c : encoded) {
+      if (c == '\n' && (lines.empty() || lines.back() != '\r')) {
+        lines += '\r';
+      }
+      lines += c;
+    }
+    encoded = std::move(lines);
+  }
+  flush_tty();
+  write_all(tty_.stderr_on_tty ? tty_.fd : STDERR_FILENO, encoded);
+  if (tty_.stderr_is_terminal) {
+    // The message moved the terminal's cursor: the presenter neither moves from where it
+    // thinks the cursor is nor puts it back over the message.
+    presenter_forget_cursor(screen_.presenter);
+  }
+}
+
+void posix_platform::write_terminal(std::string_view glyphs) {
+  if (tty_.fd < 0 || glyphs.empty()) {
+    return;
+  }
+  // Each byte as a cell shows it, so no text sends a control byte of its own. The bytes wait
+  // in the terminal's buffer with the rest: a list of lines leaves in one write.
+  std::string out(presenter_settle_cursor(screen_.presenter));
+  out.reserve(out.size() + glyphs.size() * 3);
+  for (const char c : glyphs) {
+    out += cp437_glyph(static_cast<std::uint8_t>(c), utf8_);
+  }
+  write_tty(out);
+  text_moved_cursor();
+}
+
+void posix_platform::terminal_new_line() {
+  if (tty_.fd < 0) {
+    return;
+  }
+  write_tty(presenter_settle_cursor(screen_.presenter));
+  // Output processing is off in raw mode: the carriage return is sent, not added.
+  write_tty("\r\n");
+  text_moved_cursor();
+}
+
+}  // namespace kz
