@@ -15,17 +15,19 @@ namespace kz {
 
 namespace {
 
-// Before anything is converted: the code page and the terminal's character set.
-bool choose_characters() {
-  choose_code_page(std::getenv("KZCP"), default_code_page);
-  select_latin1_terminal(posix_latin1_locale());
-  return true;
-}
+// Made before the machine, so before anything is converted: the code page and the terminal's
+// character set.
+struct chosen_characters {
+  chosen_characters() {
+    choose_code_page(std::getenv("KZCP"), default_code_page);
+    select_latin1_terminal(posix_latin1_locale());
+  }
+};
 
 }  // namespace
 
 platform& host_platform() {
-  [[maybe_unused]] static const bool chosen = choose_characters();
+  static const chosen_characters chosen;
   static posix_platform machine;
   return machine;
 }

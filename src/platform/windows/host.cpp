@@ -28,16 +28,17 @@ std::string code_page_setting() {
   return out;
 }
 
-bool choose_characters() {
-  const std::string setting = code_page_setting();
-  choose_code_page(setting.empty() ? nullptr : setting.c_str(), static_cast<int>(GetOEMCP()));
-  return true;
-}
+struct chosen_characters {
+  chosen_characters() {
+    const std::string setting = code_page_setting();
+    choose_code_page(setting.empty() ? nullptr : setting.c_str(), static_cast<int>(GetOEMCP()));
+  }
+};
 
 }  // namespace
 
 platform& host_platform() {
-  [[maybe_unused]] static const bool chosen = choose_characters();
+  static const chosen_characters chosen;
   static windows_platform machine;
   return machine;
 }
