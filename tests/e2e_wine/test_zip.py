@@ -35,7 +35,7 @@ FILES = [
     "kzchoose.exe",
     "kzchoose.html",
 ]
-TEXTS = ["LICENSE.txt", "README.txt"] + [f for f in FILES if f.endswith(".bat")]
+TEXTS = ["LICENSE.txt", "README.txt", "kzchoose.html"] + [f for f in FILES if f.endswith(".bat")]
 # Wine's first start in a new terminal takes a while.
 START = 20.0
 
