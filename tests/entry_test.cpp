@@ -149,15 +149,37 @@ TEST(Entry, KzcpNamesAKnownCodePageOrStopsTheRun) {
     fake.key('y');
     fake.key('x');
     const int code = run_program(fake, " ASK Q YN");
-    const std::string shown = "KZCHOOSE ERROR: KZCP environment variable " + std::string(c.value) +
+    // As ASK's other errors: on standard output, after a new line.
+    const std::string shown = "\r\nKZCHOOSE ERROR: KZCP environment variable " +
+                              std::string(c.value) +
                               " is not a code page: 437 737 775 850 852 855 857 858 860 861 862 "
                               "863 865 866 869";
-    const std::string message = fake.row_text(2) + fake.row_text(3);
     if (c.fatal) {
       EXPECT_EQ(code, 0) << c.value;
-      EXPECT_EQ(message.substr(0, shown.size()), shown) << c.value;
+      EXPECT_NE(fake.out.find(shown), std::string::npos) << c.value << ": " << fake.out;
     } else {
       EXPECT_EQ(code, 1) << c.value;
     }
+  }
+}
+
+// Where an unknown KZCP is reported: where the mode's own errors go.
+TEST(Entry, KzcpErrorGoesWhereTheModesErrorsGo) {
+  const std::string message = "KZCHOOSE ERROR: KZCP environment variable 1252 is not a code page";
+  {
+    fake_platform fake;
+    fake.set_env("KZCP", "1252");
+    fake.set_env("ACCESSIBLE", "1");
+    fake.key('x');
+    EXPECT_EQ(run_program(fake, " MENU a b"), 0);
+    EXPECT_NE(fake.terminal_text.find(message), std::string::npos) << "the plain list's lines";
+    EXPECT_FALSE(kz_test::screen_contains(fake, "KZCHOOSE ERROR")) << "no cell drawn";
+  }
+  {
+    fake_platform fake;
+    fake.set_env("KZCP", "1252");
+    fake.key('x');
+    EXPECT_EQ(run_program(fake, " MENU a b"), 0);
+    EXPECT_TRUE(kz_test::screen_contains(fake, "KZCHOOSE ERROR: KZCP")) << "the full-screen menu";
   }
 }

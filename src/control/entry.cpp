@@ -27,13 +27,22 @@ void check_system_version() {
 }
 
 // The platform has read KZCP already (a code page it does not know leaves it on its default);
-// here an unknown value stops the run before anything is shown in the wrong letters.
-void check_code_page_setting() {
+// here an unknown value stops the run before a mode shows anything in the wrong letters. The
+// message goes where the mode's own errors go: ASK's to standard output, the plain list's as
+// lines on the terminal.
+void check_code_page_setting(std::string_view command_word) {
   const text setting = environment_value("KZCP");
-  if (!code_page_setting_valid(setting)) {
-    fatal_error("KZCP environment variable " + fixed(setting, kzcp_capacity) +
-                " is not a code page: " + known_code_pages_text());
+  if (code_page_setting_valid(setting)) {
+    return;
   }
+  if (text_equal(command_word, "ASK")) {
+    console_to_standard_output();
+  } else if (text_equal(command_word, "MENU") && accessible_presentation() &&
+             machine().has_terminal()) {
+    console_to_terminal_lines();
+  }
+  fatal_error("KZCP environment variable " + fixed(setting, kzcp_capacity) +
+              " is not a code page: " + known_code_pages_text());
 }
 
 }  // namespace
@@ -52,13 +61,13 @@ void reset_program(platform& m) {
 void program_entry(std::string_view tail) {
   check_system_version();
   flush_keys();
-  check_code_page_setting();
   if (text_length(trim_leading(tail)) < 3) {
     show_usage();
     exit_process(0);
   }
   store_command_tail(tail);
   const text command_word = fixed(to_upper(next_word()), command_word_capacity);
+  check_code_page_setting(command_word);
   if (text_equal(command_word, "ASK")) {
     ask_mode();
   }
