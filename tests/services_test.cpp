@@ -52,7 +52,10 @@ TEST_F(Services, DateNames) {
                              {2026, 12, 22, "Tuesday", "December"},
                              {1993, 13, 1, "", ""},
                              {1993, 2, 29, "", ""},
-                             {1993, 4, 0, "", ""}};
+                             {1993, 4, 0, "", ""},
+                             // A clock beyond 9999 still has its date; beyond 16 bits none.
+                             {10000, 1, 1, "Saturday", "January"},
+                             {65536 + 1993, 3, 5, "", ""}};
   for (const auto& c : cases) {
     const auto d = kz::make_date(c.year, c.month, c.day);
     EXPECT_EQ(kz::weekday_name(d), c.weekday) << c.year << "-" << c.month << "-" << c.day;
@@ -60,6 +63,8 @@ TEST_F(Services, DateNames) {
   }
   EXPECT_EQ(kz::day_of(kz::make_date(1993, 13, 1)), 0);
   EXPECT_EQ(kz::year_of(kz::make_date(1993, 3, 5)), 1993);
+  EXPECT_EQ(kz::year_of(kz::make_date(10000, 1, 1)), 10000);
+  EXPECT_EQ(kz::year_of(kz::make_date(65536 + 1993, 3, 5)), 0);
 }
 
 TEST_F(Services, TodayAndTime) {

@@ -159,7 +159,11 @@ text version_text_of_release(std::string_view release) {
 text dos_version_text() { return version_text_of_release(machine().kernel_release()); }
 
 date_value make_date(int year, int month, int day) {
-  return (static_cast<std::uint32_t>(year & 0xFFFF) << 16) |
+  // A year the 16 bits cannot hold is stored as 0, an invalid date, never as another year.
+  if (year < 0 || year > 0xFFFF) {
+    year = 0;
+  }
+  return (static_cast<std::uint32_t>(year) << 16) |
          static_cast<std::uint32_t>(((month & 0xFF) << 8) | (day & 0xFF));
 }
 
@@ -174,7 +178,9 @@ bool date_valid(date_value d) {
   const int year = static_cast<int>(d >> 16);
   const int month = month_of(d);
   const int day = static_cast<int>(d & 0xFF);
-  return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
+  // Years past 9999 too, up to what the 16 bits hold: a clock set beyond 9999 still gives its
+  // date, as the clock's dates are always valid.
+  return year >= 1 && year <= 0xFFFF && month >= 1 && month <= 12 && day >= 1 &&
          day <= days_in_month(year, month);
 }
 

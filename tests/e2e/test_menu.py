@@ -428,6 +428,14 @@ class ClockSetToAnyDate(MenuTest):
                 term.keys("Escape")
                 self.assertEqual(term.exit_status(), 0)
 
+    def test_a_year_beyond_9999_is_still_its_date(self):
+        """The clock's date is always a date: year 10000 is shown as itself, not as blanks."""
+        term = self.terminal("faketime '10000-01-01 12:00:00' " + kz(*TOOLS), before="clear;")
+        term.wait_for(lambda: menu_drawn(term, 8, 32, 0x71), what="the menu")
+        self.assertEqual(term.rows()[2], "║" + "Saturday - January 1, 10000".center(78) + "║")
+        term.keys("Escape")
+        self.assertEqual(term.exit_status(), 0)
+
     def test_clocks_beyond_the_nanosecond_range_still_time_out(self):
         """Past 2262 and before 1677 a clock reading holds more nanoseconds than 64 bits do;
         the waits still run (the sanitizer run of .ci/run reports any overflow)."""
