@@ -141,7 +141,7 @@ class Menu(WineTest):
 
     def test_clock_runs_with_kzsav(self):
         term = self.start_menu(["set KZSAV=Back soon", MENU])
-        clock = re.compile(r"(\d{1,2}:\d\d:\d\d [AP]M) ══╝")
+        clock = re.compile(r"(\d{1,2}:\d\d:\d\d [AP]M) ═+╝")
         term.wait_for(lambda: clock.search(term.rows()[24]), what="the clock")
         first = clock.search(term.rows()[24]).group(1)
         self.assertLess(abs(harness.clock_offset(first)), 3)
