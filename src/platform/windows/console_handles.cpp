@@ -1,0 +1,46 @@
+// The console lock, the handle tests and the coordinates shared by the machine's files.
+#include "platform/windows/console_handles.hpp"
+
+#include <algorithm>
+#include <climits>
+
+namespace kz {
+
+console_lock::console_lock(HANDLE mutex) : mutex_(mutex) {
+  if (mutex_ != nullptr) {
+    WaitForSingleObject(mutex_, INFINITE);
+  }
+}
+
+console_lock::~console_lock() {
+  if (mutex_ != nullptr) {
+    ReleaseMutex(mutex_);
+  }
+}
+
+bool is_console(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode);
+}
+
+HANDLE open_console(const wchar_t* name) {
+  return CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                     nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+void close_handle(HANDLE& handle) {
+  if (handle != INVALID_HANDLE_VALUE && handle != nullptr) {
+    CloseHandle(handle);
+  }
+  handle = INVALID_HANDLE_VALUE;
+}
+
+SHORT to_short(int v) { return static_cast<SHORT>(std::clamp(v, SHRT_MIN + 0, SHRT_MAX + 0)); }
+
+console_window window_of(const CONSOLE_SCREEN_BUFFER_INFO& info) {
+  const SMALL_RECT& w = info.srWindow;
+  return console_window{w.Top, w.Left, std::max(1, w.Bottom - w.Top + 1),
+                        std::max(1, w.Right - w.Left + 1)};
+}
+
+}  // namespace kz
