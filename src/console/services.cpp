@@ -83,7 +83,7 @@ text two_digits(int v) {
 
 }  // namespace
 
-text environment_value(std::string_view name) {
+std::optional<std::size_t> environment_index(std::string_view name) {
   std::size_t start = 0;
   while (start < name.size() && name[start] == ' ') {
     ++start;
@@ -93,15 +93,25 @@ text environment_value(std::string_view name) {
     ++stop;
   }
   if (stop == start) {
-    return {};
+    return std::nullopt;
   }
   const text wanted = to_upper(name.substr(start, stop - start)) + '=';
-  for (const auto& entry : machine().environment()) {
-    if (entry.compare(0, wanted.size(), wanted) == 0) {
-      return fixed(std::string_view(entry).substr(wanted.size()), kept_value);
+  const auto& entries = machine().environment();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].compare(0, wanted.size(), wanted) == 0) {
+      return i;
     }
   }
-  return {};
+  return std::nullopt;
+}
+
+text environment_value(std::string_view name) {
+  const auto index = environment_index(name);
+  if (!index) {
+    return {};
+  }
+  const std::string_view entry = machine().environment()[*index];
+  return fixed(entry.substr(entry.find('=') + 1), kept_value);
 }
 
 bool switch_value_on(std::string_view value) {

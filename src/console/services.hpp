@@ -2,6 +2,7 @@
 // the periodic table that the key waits run.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -13,7 +14,10 @@ namespace kz {
 // Year in the high word, month * 256 + day in the low word.
 using date_value = std::uint32_t;
 
+// The variable's value (the name matched in upper case, up to a blank or '='); empty when unset.
 text environment_value(std::string_view name);
+// The variable's place in the machine's environment list, nullopt when unset.
+std::optional<std::size_t> environment_index(std::string_view name);
 // Whether a switch's value turns it on: anything but empty, 0, false or no (in any letter case).
 bool switch_value_on(std::string_view value);
 // ACCESSIBLE is on: the plain presentation, for screen readers and braille displays.

@@ -750,6 +750,7 @@ void windows_platform::exit_process(int code) {
     stop_if_ending();
     console_lock hold(lock_);
     restore_console();
+    write_closing_line();
   }
   std::fflush(nullptr);
   ExitProcess(static_cast<UINT>(code & 0xFF));

@@ -48,6 +48,9 @@ class windows_platform final : public platform {
   std::uint64_t free_bytes() override;
   std::string working_directory() override;
   std::string kernel_release() override;
+  source_text command_source() override;
+  std::string environment_source(std::size_t index) override;
+  void set_closing_line(std::string line) override;
   [[noreturn]] void exit_process(int code) override;
 
   // The end by a console control event (on the handler's thread): the console is given back
@@ -74,6 +77,8 @@ class windows_platform final : public platform {
   static void write_console_text(HANDLE handle, std::wstring_view text);
   // Stops the main flow for good once a control event is ending the process.
   void stop_if_ending();
+  // closing_line.cpp: the last line on standard output, once the console is given back.
+  void write_closing_line();
 
   HANDLE input_ = INVALID_HANDLE_VALUE;
   HANDLE output_ = INVALID_HANDLE_VALUE;
@@ -115,6 +120,7 @@ class windows_platform final : public platform {
   screen_frame last_frame_;
   bool environment_read_ = false;
   std::vector<std::string> environment_;
+  std::optional<std::string> closing_line_;
 };
 
 }  // namespace kz
