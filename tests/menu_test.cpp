@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/console.hpp"
+#include "console/periodic.hpp"
 #include "console/services.hpp"
 #include "core/exit.hpp"
 #include "core/words.hpp"

@@ -4,6 +4,7 @@
 // file, where a batch file's for /f reads it.
 #include <windows.h>
 
+#include "platform/windows/console_handles.hpp"
 #include "platform/windows/console_text.hpp"
 #include "platform/windows/windows_platform.hpp"
 
@@ -68,20 +69,21 @@ std::string windows_platform::environment_source(std::size_t index) {
 void windows_platform::set_closing_line(std::string line) { closing_line_ = std::move(line); }
 
 void windows_platform::write_closing_line() {
-  if (!closing_line_ || stdout_ == INVALID_HANDLE_VALUE || stdout_ == nullptr) {
+  const HANDLE out = link_.stdout_handle;
+  if (!closing_line_ || out == INVALID_HANDLE_VALUE || out == nullptr) {
     return;
   }
-  if (stdout_console_) {
+  if (link_.stdout_console) {
     // From the start of a line, as any later output: the bottom row after a menu, a line of
     // its own after the plain list's text. No character of it acts on the console.
     std::wstring text;
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (GetConsoleScreenBufferInfo(stdout_, &info) && info.dwCursorPosition.X != 0) {
+    if (GetConsoleScreenBufferInfo(out, &info) && info.dwCursorPosition.X != 0) {
       text += L"\r\n";
     }
     text += utf8_to_wide(*closing_line_, true);
     text += L"\r\n";
-    write_console_text(stdout_, text);
+    write_console_text(out, text);
     return;
   }
   UINT code_page = GetConsoleOutputCP();
@@ -96,7 +98,7 @@ void windows_platform::write_closing_line() {
   std::string_view rest = bytes;
   while (!rest.empty()) {
     DWORD written = 0;
-    if (!WriteFile(stdout_, rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr) ||
+    if (!WriteFile(out, rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr) ||
         written == 0) {
       return;
     }
