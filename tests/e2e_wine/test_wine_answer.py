@@ -12,6 +12,7 @@ from wine_harness import WineTest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import test_manual_examples  # noqa: E402
 import test_wine  # noqa: E402
 from test_wine import START, bar_on  # noqa: E402
 
@@ -67,6 +68,19 @@ class ForF(WineTest):
         term.wait_text("rc=2")
         with open(os.path.join(term.dir, "answer.txt"), "rb") as f:
             self.assertEqual(f.read(), "Пока ?\r\n".encode("cp866"))
+
+
+class ManualPage(WineTest):
+    def test_the_batch_files_example(self):
+        found = [e for e in test_manual_examples.page_examples() if "T:Printer" in e]
+        self.assertEqual(len(found), 1)
+        lines = found[0].rstrip("\n").split("\n")
+        for keys, written in ((["b"], "printing on Lab"), (["Escape"], "nothing printed")):
+            with self.subTest(keys=keys):
+                term = self.batch([line.replace("kzchoose ", "%KZ% ") for line in lines])
+                term.wait_text("B. Lab", START)
+                term.keys(*keys)
+                term.wait_text(written)
 
 
 class OnTheConsole(WineTest):
