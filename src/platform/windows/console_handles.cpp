@@ -1,10 +1,23 @@
-// The console lock, the handle tests and the coordinates shared by the machine's files.
+// The console lock, the handle tests, the console's text writes and the coordinates shared by
+// the machine's files.
 #include "platform/windows/console_handles.hpp"
 
 #include <algorithm>
 #include <climits>
 
 namespace kz {
+
+void write_console_text(HANDLE handle, std::wstring_view text) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    DWORD written = 0;
+    const auto count = static_cast<DWORD>(std::min<std::size_t>(text.size() - at, 16384));
+    if (!WriteConsoleW(handle, text.data() + at, count, &written, nullptr) || written == 0) {
+      return;
+    }
+    at += written;
+  }
+}
 
 console_lock::console_lock(HANDLE mutex) : mutex_(mutex) {
   if (mutex_ != nullptr) {

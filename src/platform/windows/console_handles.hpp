@@ -1,9 +1,11 @@
 // Small pieces every file of the Windows machine shares: the console lock held around a change,
-// the tests and the closing of handles, a coordinate for the console's SHORT fields and the
-// visible window of a screen buffer.
+// the tests and the closing of handles, UTF-16 text written to a console, a coordinate for the
+// console's SHORT fields and the visible window of a screen buffer.
 #pragma once
 
 #include <windows.h>
+
+#include <string_view>
 
 #include "platform/windows/console_presenter.hpp"
 
@@ -26,6 +28,8 @@ bool is_console(HANDLE handle);
 // Opens the console's input ("CONIN$") or screen buffer ("CONOUT$"), whatever the standard
 // handles were redirected to.
 HANDLE open_console(const wchar_t* name);
+// Writes UTF-16 text to a console handle, in pieces the console takes.
+void write_console_text(HANDLE handle, std::wstring_view text);
 // Closes the handle if it is one; it is INVALID_HANDLE_VALUE after.
 void close_handle(HANDLE& handle);
 // A coordinate for the console's SHORT fields, held to their range.

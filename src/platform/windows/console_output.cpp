@@ -11,23 +11,6 @@
 
 namespace kz {
 
-namespace {
-
-// Writes UTF-16 text to a console handle, in pieces the console takes.
-void write_console_text(HANDLE handle, std::wstring_view text) {
-  std::size_t at = 0;
-  while (at < text.size()) {
-    DWORD written = 0;
-    const auto count = static_cast<DWORD>(std::min<std::size_t>(text.size() - at, 16384));
-    if (!WriteConsoleW(handle, text.data() + at, count, &written, nullptr) || written == 0) {
-      return;
-    }
-    at += written;
-  }
-}
-
-}  // namespace
-
 void windows_platform::bell() {
   if (link_.console) {
     console_lock hold(link_.lock);

@@ -81,6 +81,7 @@ void windows_platform::exit_process(int code) {
     stop_if_ending();
     console_lock hold(link_.lock);
     restore_console();
+    write_closing_line();
   }
   std::fflush(nullptr);
   ExitProcess(static_cast<UINT>(code & 0xFF));

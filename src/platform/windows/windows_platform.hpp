@@ -103,6 +103,9 @@ class windows_platform final : public platform {
   std::uint64_t free_bytes() override;
   std::string working_directory() override;
   std::string kernel_release() override;
+  source_text command_source() override;
+  std::string environment_source(std::size_t index) override;
+  void set_closing_line(std::string line) override;
   [[noreturn]] void exit_process(int code) override;
 
   // control_handler.cpp: the end by a console control event (on the handler's thread): the
@@ -126,6 +129,9 @@ class windows_platform final : public platform {
   void present_locked(const screen_frame& frame);
   // Draws the last frame again, everything known, at the window's current place.
   void redraw();
+
+  // closing_line.cpp: the last line on standard output, once the console is given back.
+  void write_closing_line();
 
   // console_output.cpp: text written to the console and the standard handles.
   // Writes to standard output or error: UTF-16 with glyphs to a console, the bytes to a file.
@@ -155,6 +161,7 @@ class windows_platform final : public platform {
   LARGE_INTEGER counter_frequency_{};
   // The environment, decoded once when first asked for.
   std::optional<std::vector<std::string>> environment_;
+  std::optional<std::string> closing_line_;
 };
 
 }  // namespace kz
