@@ -5,6 +5,7 @@
 #include "ask/ask_mode.hpp"
 #include "console/code_page.hpp"
 #include "console/console.hpp"
+#include "console/periodic.hpp"
 #include "console/services.hpp"
 #include "control/banner.hpp"
 #include "core/exit.hpp"

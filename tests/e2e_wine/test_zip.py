@@ -32,6 +32,7 @@ FILES = [
     "examples/env-menu.bat",
     "examples/kiosk.bat",
     "examples/launcher.bat",
+    "examples/pick-target.bat",
     "kzchoose.exe",
     "kzchoose.html",
 ]
@@ -135,6 +136,15 @@ class Zip(WineTest):
         term.keys("b")
         term.wait_text("Connecting to Harbour depot...")
         self.assertEqual(term.exit_status(10), 0)
+
+    def test_pick_target_sets_the_variable(self):
+        for keys, shown in ((["Down", "Enter"], "Deploying to eu west..."),
+                            (["Escape"], "Nothing deployed.")):
+            with self.subTest(keys=keys):
+                term = self.example("pick-target.bat")
+                term.wait_text("C. us east", START)
+                term.keys(*keys)
+                term.wait_text(shown)
 
     def test_kiosk_clock_and_back(self):
         term = self.example("kiosk.bat")

@@ -48,11 +48,12 @@ TEST(Terminfo, OnlyAnsiCursorMotionPlacesTheCursor) {
   }
 }
 
-TEST(Terminfo, XtermNamesItsKeysAndRepeat) {
+TEST(Terminfo, XtermNamesItsKeysAndErases) {
   const terminfo_facts facts = terminfo_read("xterm");
   ASSERT_TRUE(facts.found);
   EXPECT_TRUE(facts.cursor_addressing);
-  EXPECT_FALSE(facts.repeat_last_character.empty());
+  EXPECT_TRUE(facts.back_colour_erase);
+  EXPECT_TRUE(facts.erase_characters);
   bool up_found = false;
   for (const terminfo_key& key : facts.keys) {
     if (key.key_code == kz::keys::up) {
@@ -94,14 +95,27 @@ TEST(Terminfo, CapabilitiesByPlaceAreTheNamedOnes) {
         expected.emplace_back(sequence, key_code);
       }
     }
-    const std::string repeat = named("rep");
+    const bool back_colour_erase = tigetflag(const_cast<char*>("bce")) > 0;
+    const bool erase_characters = named("ech") == "\x1b[%p1%dX";
     del_curterm(cur_term);
     std::vector<std::pair<std::string, std::uint16_t>> read;
     for (const terminfo_key& key : facts.keys) {
       read.emplace_back(key.sequence, key.key_code);
     }
     EXPECT_EQ(read, expected) << type;
-    EXPECT_EQ(facts.repeat_last_character, repeat) << type;
+    EXPECT_EQ(facts.back_colour_erase, back_colour_erase) << type;
+    EXPECT_EQ(facts.erase_characters, erase_characters) << type;
+  }
+}
+
+// The entries of tmux and GNU screen erase in their default colours: blanks are sent there.
+TEST(Terminfo, EntriesWithoutBackColourErase) {
+  for (const char* type : {"tmux-256color", "screen", "vt100"}) {
+    const terminfo_facts facts = terminfo_read(type);
+    if (!facts.found) {
+      continue;
+    }
+    EXPECT_FALSE(facts.back_colour_erase) << type;
   }
 }
 

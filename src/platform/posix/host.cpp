@@ -36,10 +36,11 @@ posix_platform& host_machine() {
 platform& host_platform() { return host_machine(); }
 
 std::string host_command_tail(int argc, char** argv) {
-  const bool utf8 = host_machine().utf8();
-  const std::span<const char* const> args(argv + 1,
+  posix_platform& machine = host_machine();
+  const std::span<const char* const> args(argv + (argc > 0 ? 1 : 0),
                                           static_cast<std::size_t>(argc > 0 ? argc - 1 : 0));
-  return command_tail_from_args(args, utf8);
+  machine.keep_arguments(args);
+  return command_tail_from_args(args, machine.utf8());
 }
 
 }  // namespace kz

@@ -87,7 +87,8 @@ posix_platform::posix_platform(bool utf8) : utf8_(utf8) {
 const terminfo_facts& posix_platform::terminal_entry() {
   if (!terminfo_) {
     terminfo_ = terminfo_read(getenv("TERM"));
-    presenter_use_repeat(screen_.presenter, terminfo_->repeat_last_character);
+    presenter_use_erase(screen_.presenter, terminfo_->back_colour_erase,
+                        terminfo_->erase_characters);
   }
   return *terminfo_;
 }
@@ -261,6 +262,8 @@ void posix_platform::present(const screen_frame& frame) {
 
 void posix_platform::exit_process(int code) {
   restore_terminal();
+  // Before the handlers go: a reader that has gone makes the write fail, not end the run.
+  write_closing_line();
   signals_remove();
   // Nothing of ours is buffered (every write is a write()); other modules' stdio is.
   std::fflush(nullptr);

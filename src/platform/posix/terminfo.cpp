@@ -9,7 +9,7 @@
 #include "console/keys.hpp"
 
 // term.h defines macros named for every capability (columns, lines, tab, ...): it comes after
-// every other header, and only the string capabilities' are used below.
+// every other header, and only the capabilities' own are used below.
 #include <term.h>
 #undef columns
 #undef lines
@@ -73,11 +73,12 @@ terminfo_facts terminfo_read(const char* terminal_type) {
     return facts;
   }
   facts.found = true;
-  // The capabilities by their place in the entry (term.h's names for them, cup and rep among
-  // them), not by name: a name is looked up in a table the library builds on first use.
+  // The capabilities by their place in the entry (term.h's names for them: cup, bce and ech
+  // among them), not by name: a name is looked up in a table the library builds on first use.
   facts.cursor_addressing =
       facts.cursor_addressing && ansi_cursor_motion(string_capability(cursor_address));
-  facts.repeat_last_character = string_capability(repeat_char);
+  facts.back_colour_erase = back_color_erase;
+  facts.erase_characters = string_capability(erase_chars) == "\x1b[%p1%dX";
   // The keys the program knows.
   const key_capability key_capabilities[] = {
       {key_up, keys::up},
