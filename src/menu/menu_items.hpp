@@ -27,6 +27,8 @@ text item_letter(std::int16_t n);
 text display_text(std::int16_t n, std::string_view item_text);
 // "Executing: " and the text of item n, as the last stage shows the chosen item.
 text executing_text(const string_list& items, int n);
+// Whether the remaining words name DEBUG, read as read_menu_items reads them but not applied.
+bool menu_words_name_debug();
 // Reads every remaining word of the command tail; a missing E: variable is fatal.
 void read_menu_items();
 

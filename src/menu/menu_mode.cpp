@@ -5,6 +5,7 @@
 
 #include "console/console.hpp"
 #include "console/services.hpp"
+#include "core/code_page_check.hpp"
 #include "core/exit.hpp"
 #include "menu/menu_items.hpp"
 #include "menu/menu_loop.hpp"
@@ -44,6 +45,7 @@ void menu_mode() {
   if (plain) {
     console_to_terminal_lines();
   }
+  check_code_page_setting(menu_words_name_debug());
   read_menu_items();
   auto& m = menu_items();
   // An empty list would only fail once the bar asks for item 1, after the screen is drawn.
