@@ -38,6 +38,11 @@ file(WRITE ${kz_debian_docs}/changelog
      "kzchoose (${PROJECT_VERSION}) unstable; urgency=medium\n\n"
      "  * Release ${PROJECT_VERSION}.\n\n"
      " -- ${KZ_PACKAGE_MAINTAINER}  Wed, 23 Dec 2026 12:00:00 +0000\n")
+# The binary is built with _FORTIFY_SOURCE, but every copy into a buffer of known size is proved
+# safe at compile time, so no checked call is left for lintian to find.
+file(WRITE ${kz_debian_docs}/lintian-overrides
+     "# Built with -D_FORTIFY_SOURCE=2; each call it could check is proved safe when compiled.\n"
+     "kzchoose: hardening-no-fortify-functions [usr/bin/kzchoose]\n")
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian_docs.cmake)
 set(CPACK_KZ_DEBIAN_DOCS ${kz_debian_docs})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
