@@ -25,7 +25,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/doc/kzchoose.fish-completion
 
 # The Debian package: `cpack -G DEB` in the build folder makes kzchoose_<version>_<arch>.deb.
 # Debian wants a copyright file and a changelog in the package's documentation folder; they are
-# made here and go into the package only, not into a plain install.
+# made here and go into the package only, not into a plain install, as does kzchoose.doc.
 set(KZ_PACKAGE_MAINTAINER "kzchoose authors <kzchoose@users.noreply.invalid>"
     CACHE STRING "Maintainer named in the Debian package")
 set(kz_debian_docs ${PROJECT_BINARY_DIR}/debian-docs)
@@ -43,6 +43,19 @@ file(WRITE ${kz_debian_docs}/changelog
 file(WRITE ${kz_debian_docs}/lintian-overrides
      "# Built with -D_FORTIFY_SOURCE=2; each call it could check is proved safe when compiled.\n"
      "kzchoose: hardening-no-fortify-functions [usr/bin/kzchoose]\n")
+# The plain text of the manual page that the usage banner calls KZCHOOSE.DOC, for the package's
+# documentation folder; a build without mandoc leaves it out.
+find_program(MANDOC mandoc)
+if(MANDOC)
+  add_custom_command(OUTPUT ${kz_debian_docs}/kzchoose.doc
+                     COMMAND ${CMAKE_COMMAND} -DMANDOC=${MANDOC}
+                             -DPAGE=${PROJECT_BINARY_DIR}/doc/kzchoose.1 -DFORMAT=doc
+                             -DOUT=${kz_debian_docs}/kzchoose.doc
+                             -P ${PROJECT_SOURCE_DIR}/cmake/mandoc_render.cmake
+                     DEPENDS ${PROJECT_BINARY_DIR}/doc/kzchoose.1
+                             ${PROJECT_SOURCE_DIR}/cmake/mandoc_render.cmake VERBATIM)
+  add_custom_target(kz_manual_doc ALL DEPENDS ${kz_debian_docs}/kzchoose.doc)
+endif()
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian_docs.cmake)
 set(CPACK_KZ_DEBIAN_DOCS ${kz_debian_docs})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -32,10 +32,11 @@ FILES = [
     "examples/env-menu.bat",
     "examples/kiosk.bat",
     "examples/launcher.bat",
+    "kzchoose.doc",
     "kzchoose.exe",
     "kzchoose.html",
 ]
-TEXTS = ["LICENSE.txt", "README.txt", "kzchoose.html"] + [f for f in FILES if f.endswith(".bat")]
+TEXTS = ["LICENSE.txt", "README.txt", "kzchoose.doc", "kzchoose.html"] + [f for f in FILES if f.endswith(".bat")]
 # Wine's first start in a new terminal takes a while.
 START = 20.0
 
@@ -86,6 +87,21 @@ class Zip(WineTest):
         for heading in ("SYNOPSIS", "ENVIRONMENT", "EXIT_STATUS", "EXAMPLES", "CAVEATS"):
             self.assertIn(f'id="{heading}"', page)
         self.assertIn(f"kzchoose {VERSION}", page)
+
+    def test_the_banners_document_types_in_the_console(self):
+        # What the usage banner tells the user to type, in the folder of kzchoose.exe.
+        body = self.archive.read(TOP + "kzchoose.doc")
+        self.assertTrue(all(b < 0x80 and b != 0x08 for b in body), "plain ASCII, no overstrike")
+        term = harness.Terminal()
+        self.addCleanup(term.close)
+        term.start(f"cd {shlex.quote(self.root)} && wine cmd /c 'type kzchoose.doc |more'",
+                   env=WINE_ENV)
+        term.wait_text("NAME", START)
+        rows = term.rows()
+        self.assertTrue(rows[0].startswith("KZCHOOSE(1)"), rows)
+        self.assertIn("kzchoose - ask a question or show a menu from a shell script",
+                      "\n".join(rows))
+        self.assertIn("SYNOPSIS", "\n".join(rows))
 
     def example(self, name, *args, env=None):
         """The unpacked example run by Wine's cmd.exe from the unpacked folder, where
