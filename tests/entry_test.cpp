@@ -121,22 +121,6 @@ TEST(Entry, MenuWithoutTerminalStopsAtOnce) {
 
 }  // namespace
 
-namespace {
-
-TEST(Entry, HugeMenusStopAtTheLastItemNumber) {
-  std::string tail = " MENU";
-  for (int i = 0; i < 40000; ++i) {
-    tail += " i" + std::to_string(i);
-  }
-  fake_platform fake;
-  fake.key(kz::keys::end);
-  fake.key(kz::keys::enter);
-  EXPECT_EQ(run_program(fake, tail), 32767 & 0xFF);
-  EXPECT_TRUE(kz_test::screen_contains(fake, "Executing: i32766"));
-}
-
-}  // namespace
-
 TEST(Entry, KzcpNamesAKnownCodePageOrStopsTheRun) {
   const struct {
     const char* value;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/console.hpp"
+#include "console/periodic.hpp"
 #include "console/services.hpp"
 #include "core/exit.hpp"
 #include "core/words.hpp"
@@ -63,7 +64,7 @@ class MenuTest : public ::testing::Test {
   void read_items(const std::string& words) {
     fresh();
     kz::store_command_tail(words);
-    kz::read_menu_items();
+    kz::read_menu_items(false);
   }
   std::uint8_t ch_at(int row, int column) const {
     return fake.shown[static_cast<std::size_t>(row * 80 + column)].ch;
@@ -157,7 +158,7 @@ TEST_F(MenuItems, WordsBecomeItemsTitleAndFrame) {
     fake.set_env("TITLED", "T:Not a title");
     fake.set_env("LONG", std::string(50, 'L'));
     kz::store_command_tail(c.words);
-    kz::read_menu_items();
+    kz::read_menu_items(false);
     const auto& m = kz::menu_items();
     EXPECT_EQ(m.items.entries, c.items) << c.name;
     EXPECT_EQ(m.item_count, static_cast<int>(c.items.size())) << c.name;

@@ -121,7 +121,7 @@ void ask_mode() {
     const auto& answer_keys = options().answer_keys;
     for (int i = 1; i <= text_length(answer_keys); ++i) {
       if (text_equal(text_slice(answer_keys, i, 1), wanted)) {
-        exit_with_errorlevel(static_cast<std::int16_t>(i));
+        exit_with_errorlevel(i);
       }
     }
     fatal_error("Program Error: Input key not found!");

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -53,6 +54,15 @@ struct screen_frame {
   bool direct_mode = true;
   screen_position cursor_position;
   bool cursor_visible = true;
+};
+
+// A text as the script wrote it, for what is handed back as it was given: its bytes in the
+// script's own encoding (the locale's on POSIX, UTF-8 on Windows), and whether that is UTF-8.
+// Each character of its code page form is one UTF-8 sequence of it, or one byte that is none
+// of one; outside UTF-8, one byte.
+struct source_text {
+  std::string bytes;
+  bool utf8 = false;
 };
 
 // Broken-down local time of day.
@@ -123,6 +133,17 @@ class platform {
   virtual std::string working_directory() = 0;
   // The kernel's release text ("6.1.0-18-amd64").
   virtual std::string kernel_release() = 0;
+
+  // The script's own texts, made only when asked for: they double what is kept.
+  // The command tail that host_command_tail's tail was decoded from, character for character.
+  virtual source_text command_source() = 0;
+  // The value of environment()'s entry at the index, in the script's own encoding.
+  virtual std::string environment_source(std::size_t index) = 0;
+  // A last line for standard output in the script's own encoding (command_source's), written
+  // with the system's new line once the terminal has been put back at the process end: as it
+  // is into a pipe or a file, with each control character as its glyph onto a terminal. A line
+  // that cannot be written changes nothing, the exit code included.
+  virtual void set_closing_line(std::string line) = 0;
 
   // The end: restores the terminal and ends the process with the code's low 8 bits.
   [[noreturn]] virtual void exit_process(int code) = 0;

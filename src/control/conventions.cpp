@@ -2,17 +2,14 @@
 // words, so that "--HELP", "--helpme" or "--help x" stay the program's own words.
 #include "control/conventions.hpp"
 
+#include <string>
 #include <string_view>
 
-#ifndef KZ_VERSION
-#error "KZ_VERSION comes from the project's version in CMake"
-#endif
+#include "core/version.hpp"
 
 namespace kz {
 
 namespace {
-
-constexpr std::string_view version = "kzchoose " KZ_VERSION "\n";
 
 // Plain ASCII, at most 79 columns a line: it goes to pipes, pagers and terminals alike.
 constexpr std::string_view usage =
@@ -75,7 +72,10 @@ constexpr std::string_view usage =
 
 }  // namespace
 
-std::string_view version_line() { return version; }
+std::string_view version_line() {
+  static const std::string line = "kzchoose " + std::string(program_version()) + "\n";
+  return line;
+}
 
 std::string_view help_text() { return usage; }
 
@@ -88,7 +88,7 @@ std::optional<std::string_view> convention_answer(std::span<const char* const> a
     return usage;
   }
   if (only == "--version") {
-    return version;
+    return version_line();
   }
   return std::nullopt;
 }

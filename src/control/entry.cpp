@@ -4,6 +4,7 @@
 
 #include "ask/ask_mode.hpp"
 #include "console/console.hpp"
+#include "console/periodic.hpp"
 #include "console/services.hpp"
 #include "control/banner.hpp"
 #include "core/code_page_check.hpp"

@@ -69,8 +69,7 @@ int item_of_letter(std::uint16_t key, const string_list& items, int item_count) 
   return 0;
 }
 
-menu_placement place_menu(std::string_view menu_title, std::int16_t item_count,
-                          std::uint16_t& max_width) {
+menu_placement place_menu(std::string_view menu_title, int item_count, std::uint16_t& max_width) {
   const auto title_length = static_cast<std::uint16_t>(text_length(menu_title));
   if (title_length > max_width) {
     max_width = title_length;
@@ -83,8 +82,8 @@ menu_placement place_menu(std::string_view menu_title, std::int16_t item_count,
   return placement;
 }
 
-std::int16_t run_menu(bool full_frame, std::string_view menu_title, std::int16_t item_count,
-                      std::uint16_t& max_width) {
+int run_menu(bool full_frame, std::string_view menu_title, int item_count,
+             std::uint16_t& max_width) {
   const menu_placement placement = place_menu(menu_title, item_count, max_width);
   const text saver_text = fixed(environment_value("KZSAV"), saver_capacity);
   const bool clock_runs = !is_blank(saver_text);
@@ -92,15 +91,15 @@ std::int16_t run_menu(bool full_frame, std::string_view menu_title, std::int16_t
   if (clock_runs) {
     setup_screen_saver(saver_text);
   }
-  const std::int16_t selection = menu_keys(pick_window(placement.box), item_count);
+  const int selection = menu_keys(pick_window(placement.box), item_count);
   cursor_on();
   set_position(placement.box.bottom + 1, 0);
   return selection;
 }
 
-std::int16_t menu_keys(rect window, std::int16_t item_count) {
+int menu_keys(rect window, int item_count) {
   const string_list& items = menu_items().items;
-  std::int16_t current = 1;
+  int current = 1;
   cursor_off();
   set_color("picklist");
   for (;;) {
@@ -117,7 +116,7 @@ std::int16_t menu_keys(rect window, std::int16_t item_count) {
     }
     if (const int n = item_of_letter(key, items, item_count); n > 0) {
       // The bar goes to the chosen item, and the menu ends on it.
-      current = static_cast<std::int16_t>(n);
+      current = n;
       pick_list(items, window.top, window.left, window.bottom, window.right, current, true, true);
       break;
     }

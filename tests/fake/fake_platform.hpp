@@ -29,6 +29,9 @@ class fake_platform : public kz::platform {
   void key_after(std::int64_t milliseconds, std::uint16_t code);
   void keys(std::string_view typed);
   void set_env(std::string_view name, std::string_view value);
+  // A variable as a UTF-8 script sets it: its value decoded to the code page, as a UTF-8
+  // locale's platform decodes it, and kept as written for environment_source.
+  void set_env_utf8(std::string_view name, std::string_view value);
   // The local time now; steps of the time of day scripted before are forgotten.
   void set_time(int year, int month, int day, int hour, int minute, int second);
   // Once the monotonic clock is at_ms past now, the time of day moves by by_ms (negative: set
@@ -47,6 +50,10 @@ class fake_platform : public kz::platform {
   std::uint64_t free = 12'345'678;
   std::string cwd = "/home/user";
   std::string release = "6.1.0-18-amd64";
+  // The command tail as the script wrote it; without one, command_source gives the tail that
+  // run_program was given, byte for byte.
+  std::optional<kz::source_text> source;
+  std::string tail;
 
   // Observations.
   std::string out;                    // standard output, as written
@@ -55,6 +62,9 @@ class fake_platform : public kz::platform {
   std::vector<std::string> tty_rows;  // the terminal's text as stdout and moves left it
   kz::cell_grid shown{};              // the cells at the last present
   int presents = 0;
+  // The closing line, as set; once the process ends it follows out with its new line.
+  std::optional<std::string> closing_line;
+  int command_source_calls = 0;
   // With keep_presents set, every present in order (its moment and its own copy of the cells)
   // and, for each key wait, how many presents came before it. Off by default: a long fuzz run
   // keeps nothing.
@@ -101,6 +111,9 @@ class fake_platform : public kz::platform {
   std::uint64_t free_bytes() override;
   std::string working_directory() override;
   std::string kernel_release() override;
+  kz::source_text command_source() override;
+  std::string environment_source(std::size_t index) override;
+  void set_closing_line(std::string line) override;
   [[noreturn]] void exit_process(int code) override;
 
  private:
@@ -110,7 +123,8 @@ class fake_platform : public kz::platform {
   };
   std::deque<scripted_key> script_;
   std::vector<std::string> env_;
-  std::int64_t base_seconds_ = 0;  // local time at now_ns == 0, in seconds since 1970
+  std::vector<std::string> env_source_;  // each entry's value as written
+  std::int64_t base_seconds_ = 0;        // local time at now_ns == 0, in seconds since 1970
   struct time_step {
     std::int64_t at_ns;
     std::int64_t by_ns;

@@ -33,9 +33,9 @@ platform& host_platform() {
 }
 
 std::string host_command_tail(int argc, char** argv) {
-  host_platform();
-  const std::span<const char* const> args(argv + 1,
+  const std::span<const char* const> args(argv + (argc > 0 ? 1 : 0),
                                           static_cast<std::size_t>(argc > 0 ? argc - 1 : 0));
+  static_cast<posix_platform&>(host_platform()).keep_arguments(args);
   return command_tail_from_args(args, posix_utf8_locale());
 }
 

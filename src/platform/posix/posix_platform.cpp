@@ -256,6 +256,8 @@ void posix_platform::present(const screen_frame& frame) {
 
 void posix_platform::exit_process(int code) {
   restore_terminal();
+  // Before the handlers go: a reader that has gone makes the write fail, not end the run.
+  write_closing_line();
   signals_remove();
   // Nothing of ours is buffered (every write is a write()); other modules' stdio is.
   std::fflush(nullptr);

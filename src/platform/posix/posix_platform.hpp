@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,9 @@ class posix_platform final : public platform {
 
   // Whether texts at the edges are UTF-8 (the arguments, the environment, the terminal).
   bool utf8() const { return utf8_; }
+  // The program's arguments, which the command tail was made of; they live as long as the
+  // process.
+  void keep_arguments(std::span<const char* const> args) { arguments_ = args; }
 
   bool has_terminal() override;
   void present(const screen_frame& frame) override;
@@ -126,9 +130,15 @@ class posix_platform final : public platform {
   std::uint64_t free_bytes() override;
   std::string working_directory() override;
   std::string kernel_release() override;
+  source_text command_source() override;
+  std::string environment_source(std::size_t index) override;
+  void set_closing_line(std::string line) override;
   [[noreturn]] void exit_process(int code) override;
 
  private:
+  // closing_line.cpp: the last line on standard output, once the terminal is given back.
+  void write_closing_line();
+
   // posix_platform.cpp: what a recorded signal makes of the run.
   // Acts on the signals recorded by the handlers.
   void handle_signals();
@@ -192,6 +202,8 @@ class posix_platform final : public platform {
   drawn_screen screen_;
   // The environment, decoded once when first asked for.
   std::optional<std::vector<std::string>> environment_;
+  std::span<const char* const> arguments_;
+  std::optional<std::string> closing_line_;
 };
 
 }  // namespace kz
