@@ -78,7 +78,8 @@ class Zip(WineTest):
                 self.assertNotIn(b"\r\r", body)
         readme = self.archive.read(TOP + "README.txt").decode("ascii")
         self.assertIn(f"kzchoose {VERSION} for Windows", readme)
-        for needed in ("PATH", "if errorlevel", "KZSAV", "KZP", "KZH", "KZCLR", "NO_COLOR"):
+        for needed in ("PATH", "if errorlevel", "KZSAV", "KZP", "KZH", "KZCLR", "NO_COLOR", "KZCP",
+                       "ACCESSIBLE", "kzchoose.doc"):
             self.assertIn(needed, readme)
 
     def test_manual_page_as_html(self):
@@ -161,7 +162,8 @@ class Zip(WineTest):
         term.keys("Enter")
         term.wait_for(lambda: "C. Leave the kiosk" in term.text(), 10, "the menu again")
         term.keys("c")
-        term.exit_status(10)
+        # Leaving ends the batch file with 0, as kiosk.sh ends.
+        self.assertEqual(term.exit_status(10), 0)
 
 
 if __name__ == "__main__":
