@@ -18,10 +18,28 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DO
         USE_SOURCE_PERMISSIONS FILES_MATCHING PATTERN "*.sh")
 install(FILES ${PROJECT_SOURCE_DIR}/doc/kzchoose.bash-completion
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME kzchoose)
-install(FILES ${PROJECT_SOURCE_DIR}/doc/kzchoose.zsh-completion
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions RENAME _kzchoose)
+# zsh searches vendor-completions under /usr (the package's place) and site-functions under
+# any other prefix (/usr/local/share/zsh/site-functions on Debian): chosen when installing, as
+# `cmake --install --prefix` may name another prefix than the one configured (CPack stages the
+# package with DESTDIR and the prefix /usr).
+install(CODE "
+  if(CMAKE_INSTALL_PREFIX MATCHES \"^/usr/?$\")
+    set(kz_zsh_folder vendor-completions)
+  else()
+    set(kz_zsh_folder site-functions)
+  endif()
+  file(INSTALL DESTINATION
+       \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/zsh/\${kz_zsh_folder}\"
+       TYPE FILE RENAME _kzchoose FILES \"${PROJECT_SOURCE_DIR}/doc/kzchoose.zsh-completion\")")
 install(FILES ${PROJECT_SOURCE_DIR}/doc/kzchoose.fish-completion
         DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d RENAME kzchoose.fish)
+
+# `cmake --build build --target uninstall` takes away what the last `cmake --install` put in
+# place (with the same DESTDIR, and sudo when the install needed it).
+add_custom_target(uninstall
+                  COMMAND ${CMAKE_COMMAND} -DMANIFEST=${PROJECT_BINARY_DIR}/install_manifest.txt
+                          -P ${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake
+                  VERBATIM)
 
 # The Debian package: `cpack -G DEB` in the build folder makes kzchoose_<version>_<arch>.deb.
 # Debian wants a copyright file and a changelog in the package's documentation folder; they are
