@@ -13,7 +13,8 @@ configure_file(${PROJECT_SOURCE_DIR}/doc/kzchoose.1.in ${PROJECT_BINARY_DIR}/doc
 
 install(TARGETS kzchoose RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_BINARY_DIR}/doc/kzchoose.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/NEWS
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
         USE_SOURCE_PERMISSIONS FILES_MATCHING PATTERN "*.sh")
 install(FILES ${PROJECT_SOURCE_DIR}/doc/kzchoose.bash-completion
@@ -52,10 +53,11 @@ file(WRITE ${kz_debian_docs}/copyright
      "kzchoose ${PROJECT_VERSION}: ${PROJECT_DESCRIPTION}.\n\n"
      "Copyright (c) 2026 the kzchoose authors, under the MIT (Expat) licence:\n\n"
      "${kz_license}")
-file(WRITE ${kz_debian_docs}/changelog
-     "kzchoose (${PROJECT_VERSION}) unstable; urgency=medium\n\n"
-     "  * Release ${PROJECT_VERSION}.\n\n"
-     " -- ${KZ_PACKAGE_MAINTAINER}  Wed, 23 Dec 2026 12:00:00 +0000\n")
+# The changelog is NEWS in Debian's form.
+include(${CMAKE_CURRENT_LIST_DIR}/news_changelog.cmake)
+kz_changelog_from_news(${PROJECT_SOURCE_DIR}/NEWS ${kz_debian_docs}/changelog
+                       "${KZ_PACKAGE_MAINTAINER}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/NEWS)
 # The binary is built with _FORTIFY_SOURCE, but every copy into a buffer of known size is proved
 # safe at compile time, so no checked call is left for lintian to find.
 file(WRITE ${kz_debian_docs}/lintian-overrides

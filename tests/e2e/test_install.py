@@ -14,6 +14,7 @@ import harness
 EXPECTED = [
     "bin/kzchoose",
     "share/bash-completion/completions/kzchoose",
+    "share/doc/kzchoose/NEWS",
     "share/doc/kzchoose/README.md",
     "share/doc/kzchoose/examples/deploy-confirm.sh",
     "share/doc/kzchoose/examples/env-menu.sh",
