@@ -144,6 +144,8 @@ class Completion(harness.InstalledTest):
             # The values of the variables the program reads, in an assignment.
             ("KZCLR=", 1, ["$ KZCLR=MONO"]),
             ("KZCP=86", 1, ["$ KZCP=86", "860  861  862  863  865  866  869"]),
+            ("KZOUT=", 1, ["$ KZOUT=", "number  text"]),
+            ("export KZOUT=T", 1, ["$ export KZOUT=text"]),
             ("export ACCESSIBLE=", 1, ["$ export ACCESSIBLE=1"]),
         ]
         shown = self.typed_in(lambda d: ["zsh", "-i"], ".zshrc", rc,

@@ -20,6 +20,7 @@ EXPECTED = [
     "share/doc/kzchoose/examples/env-menu.sh",
     "share/doc/kzchoose/examples/kiosk.sh",
     "share/doc/kzchoose/examples/launcher.sh",
+    "share/doc/kzchoose/examples/pick-target.sh",
     "share/fish/vendor_completions.d/kzchoose.fish",
     "share/man/man1/kzchoose.1",
     "share/zsh/site-functions/_kzchoose",

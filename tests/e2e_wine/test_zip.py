@@ -32,11 +32,13 @@ FILES = [
     "examples/env-menu.bat",
     "examples/kiosk.bat",
     "examples/launcher.bat",
+    "examples/pick-target.bat",
     "kzchoose.doc",
     "kzchoose.exe",
     "kzchoose.html",
 ]
-TEXTS = ["LICENSE.txt", "README.txt", "kzchoose.doc", "kzchoose.html"] + [f for f in FILES if f.endswith(".bat")]
+TEXTS = ["LICENSE.txt", "README.txt", "kzchoose.doc", "kzchoose.html"] + [
+    f for f in FILES if f.endswith(".bat")]
 # Wine's first start in a new terminal takes a while.
 START = 20.0
 
@@ -79,7 +81,7 @@ class Zip(WineTest):
         readme = self.archive.read(TOP + "README.txt").decode("ascii")
         self.assertIn(f"kzchoose {VERSION} for Windows", readme)
         for needed in ("PATH", "if errorlevel", "KZSAV", "KZP", "KZH", "KZCLR", "NO_COLOR", "KZCP",
-                       "ACCESSIBLE", "kzchoose.doc"):
+                       "ACCESSIBLE", "KZOUT", "kzchoose.doc"):
             self.assertIn(needed, readme)
 
     def test_manual_page_as_html(self):
@@ -152,6 +154,15 @@ class Zip(WineTest):
         term.keys("b")
         term.wait_text("Connecting to Harbour depot...")
         self.assertEqual(term.exit_status(10), 0)
+
+    def test_pick_target_sets_the_variable(self):
+        for keys, shown in ((["Down", "Enter"], "Deploying to eu west..."),
+                            (["Escape"], "Nothing deployed.")):
+            with self.subTest(keys=keys):
+                term = self.example("pick-target.bat")
+                term.wait_text("C. us east", START)
+                term.keys(*keys)
+                term.wait_text(shown)
 
     def test_kiosk_clock_and_back(self):
         term = self.example("kiosk.bat")
