@@ -437,7 +437,7 @@ def main():
     ours = progs[0].name
     peers = [p.name for p in progs[1:]]
     print(f"{ROUNDS} rounds, medians; ratio = kzchoose / peer (below 1: kzchoose is better)")
-    print("TERM=xterm-256color (has the repeat capability) unless the name says otherwise\n")
+    print("TERM=xterm-256color (erases in the colour set: bce, ech) unless the name says otherwise\n")
 
     # One unmeasured run of each first, so that no one pays for a cold page cache.
     for p in progs:

@@ -40,11 +40,12 @@ TEST(Terminfo, OnlyAnsiCursorMotionPlacesTheCursor) {
   }
 }
 
-TEST(Terminfo, XtermNamesItsKeysAndRepeat) {
+TEST(Terminfo, XtermNamesItsKeysAndErases) {
   const terminfo_facts facts = terminfo_read("xterm");
   ASSERT_TRUE(facts.found);
   EXPECT_TRUE(facts.cursor_addressing);
-  EXPECT_FALSE(facts.repeat_last_character.empty());
+  EXPECT_TRUE(facts.back_colour_erase);
+  EXPECT_TRUE(facts.erase_characters);
   bool up_found = false;
   for (const terminfo_key& key : facts.keys) {
     if (key.key_code == kz::keys::up) {
@@ -53,6 +54,17 @@ TEST(Terminfo, XtermNamesItsKeysAndRepeat) {
     }
   }
   EXPECT_TRUE(up_found);
+}
+
+// The entries of tmux and GNU screen erase in their default colours: blanks are sent there.
+TEST(Terminfo, EntriesWithoutBackColourErase) {
+  for (const char* type : {"tmux-256color", "screen", "vt100"}) {
+    const terminfo_facts facts = terminfo_read(type);
+    if (!facts.found) {
+      continue;
+    }
+    EXPECT_FALSE(facts.back_colour_erase) << type;
+  }
 }
 
 }  // namespace

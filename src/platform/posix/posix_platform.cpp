@@ -83,7 +83,7 @@ posix_platform::posix_platform() {
   read_window_size();
   presenter_reset(screen_.presenter, tty_.window, utf8_);
   screen_.presenter.line_feed_moves_down = tty_.raw;
-  presenter_use_repeat(screen_.presenter, terminfo_.repeat_last_character);
+  presenter_use_erase(screen_.presenter, terminfo_.back_colour_erase, terminfo_.erase_characters);
   screen_.last_frame.cells = &screen_.last_cells;
 }
 

@@ -107,7 +107,8 @@ terminfo_facts terminfo_read(const char* terminal_type) {
   }
   facts.found = true;
   facts.cursor_addressing = facts.cursor_addressing && ansi_cursor_motion(string_capability("cup"));
-  facts.repeat_last_character = string_capability("rep");
+  facts.back_colour_erase = tigetflag(const_cast<char*>("bce")) > 0;
+  facts.erase_characters = string_capability("ech") == "\x1b[%p1%dX";
   for (const key_capability& capability : key_capabilities) {
     std::string sequence = string_capability(capability.name);
     // A key that sends a plain character (some entries give kdch1 as DEL) is no escape sequence
