@@ -59,3 +59,6 @@ python3 bench/peers.py
 echo
 echo "== A question over a slow link, next to dialog"
 python3 bench/slow_link.py
+echo
+echo "== What KZOUT costs a long menu"
+python3 bench/answer_cost.py
