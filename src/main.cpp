@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "console/platform.hpp"
 #include "control/conventions.hpp"
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
     return write_answer(*answer);
   }
   kz::platform& machine = kz::host_platform();
-  const std::string tail = kz::host_command_tail(argc, argv);
+  std::string tail = kz::host_command_tail(argc, argv);
   kz::reset_program(machine);
-  kz::program_entry(tail);
+  kz::program_entry(std::move(tail));
 }
