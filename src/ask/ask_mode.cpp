@@ -4,6 +4,7 @@
 
 #include "console/console.hpp"
 #include "console/services.hpp"
+#include "core/code_page_check.hpp"
 #include "core/exit.hpp"
 #include "core/options.hpp"
 #include "core/words.hpp"
@@ -24,6 +25,20 @@ text key_character(std::uint16_t code) { return to_upper(code_to_text(code)); }
 
 bool is_answer_key(std::uint16_t code) {
   return contains_text(options().answer_keys, key_character(code));
+}
+
+// Whether the option words name DEBUG, read as read_ask_arguments reads them but not applied.
+bool ask_words_name_debug() {
+  const int start = word_position();
+  next_word();
+  next_word();
+  bool named = false;
+  for (int i = 0; i < option_words; ++i) {
+    const text word = fixed(to_upper(next_word()), option_capacity);
+    named = named || held_option_keyword(word) == option_keyword::debug;
+  }
+  return_to_word(start);
+  return named;
 }
 
 }  // namespace
@@ -84,6 +99,7 @@ std::uint16_t timed_key_wait() {
 
 void ask_mode() {
   console_to_standard_output();
+  check_code_page_setting(ask_words_name_debug());
   flush_keys();
   read_ask_arguments();
   console_newline();

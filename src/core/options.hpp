@@ -16,6 +16,11 @@ struct option_settings {
   text answer_keys;
 };
 
+// The keywords in the order they are tried.
+enum class option_keyword { none, default_key, timeout, debug, notime };
+
+// The keyword that the word is taken as: the first of the four it holds.
+option_keyword held_option_keyword(std::string_view word);
 option_settings& options();
 void options_reset();
 // Applies the word when it holds an option keyword; mode is "ask" or "menu".

@@ -81,6 +81,20 @@ text display_text(int n, std::string_view item_text) {
   return shown;
 }
 
+bool menu_words_name_debug() {
+  const int start = word_position();
+  bool named = false;
+  for (;;) {
+    const text word = fixed(next_word(), word_capacity);
+    if (only_blanks(word)) {
+      break;
+    }
+    named = named || held_option_keyword(word) == option_keyword::debug;
+  }
+  return_to_word(start);
+  return named;
+}
+
 std::string_view item_source(int n) {
   if (n < 1 || static_cast<std::size_t>(n) > state.item_sources.size()) {
     return {};

@@ -32,6 +32,8 @@ text item_letter(int n);
 text display_text(int n, std::string_view item_text);
 // "Executing: " and the text of item n, as the last stage shows the chosen item.
 text executing_text(const string_list& items, int n);
+// Whether the remaining words name DEBUG, read as read_menu_items reads them but not applied.
+bool menu_words_name_debug();
 // Reads every remaining word of the command tail; a missing E: variable is fatal. With
 // keep_sources, each item's own text is kept too.
 void read_menu_items(bool keep_sources);

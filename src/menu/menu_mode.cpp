@@ -5,6 +5,7 @@
 
 #include "console/console.hpp"
 #include "console/services.hpp"
+#include "core/code_page_check.hpp"
 #include "core/exit.hpp"
 #include "menu/menu_answer.hpp"
 #include "menu/menu_items.hpp"
@@ -45,6 +46,7 @@ void menu_mode() {
   if (plain) {
     console_to_terminal_lines();
   }
+  check_code_page_setting(menu_words_name_debug());
   // The items' own texts are kept only when KZOUT asks for them. Its value is checked once
   // the words are read, so a DEBUG among them shows the error's errorlevel.
   const answer_setting answer = read_answer_setting();
