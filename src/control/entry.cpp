@@ -28,14 +28,14 @@ void check_system_version() {
 
 }  // namespace
 
-void reset_program(platform& m) {
+void program_reset(platform& m) {
   console_reset(m);
   periodic_reset();
   options_reset();
   set_debug_mode(false);
   store_command_tail("");
   ask_reset();
-  reset_menu();
+  menu_mode_reset();
   saver_reset();
 }
 
