@@ -47,7 +47,7 @@ void ask_reset() { state = ask_state{}; }
 
 void read_ask_arguments() {
   state.ask_prompt = fixed(next_word(), prompt_capacity);
-  options().answer_keys = fixed(to_upper(next_word()), prompt_capacity);
+  set_answer_keys(fixed(to_upper(next_word()), prompt_capacity));
   for (int i = 0; i < option_words; ++i) {
     const text word = fixed(to_upper(next_word()), option_capacity);
     if (!only_blanks(word)) {

@@ -59,7 +59,7 @@ std::string_view next_menu_word() { return next_word().substr(0, word_capacity);
 
 }  // namespace
 
-menu_items_state& menu_items() { return state; }
+const menu_items_state& menu_items() { return state; }
 
 void menu_items_reset() { state = menu_items_state{}; }
 
