@@ -262,6 +262,11 @@ def programs():
         # The terminfo library linked in, beside the default that loads the system's.
         out.append(Program("static tinfo", lambda items: [static_tinfo, "MENU", "T:Tools",
                                                          *items]))
+    lazy_bind = os.environ.get("KZCHOOSE_LAZY_BIND")
+    if lazy_bind and os.access(lazy_bind, os.X_OK):
+        # Built without the hardening (no -z now): symbols bound when first called.
+        out.append(Program("lazy binding", lambda items: [lazy_bind, "MENU", "T:Tools",
+                                                         *items]))
     dialog = "/usr/bin/dialog"
     whiptail = "/usr/bin/whiptail"
     fzf = "/usr/bin/fzf"

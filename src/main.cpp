@@ -33,6 +33,6 @@ int main(int argc, char** argv) {
   }
   kz::platform& machine = kz::host_platform();
   const std::string tail = kz::host_command_tail(argc, argv);
-  kz::reset_program(machine);
+  kz::program_reset(machine);
   kz::program_entry(tail);
 }

@@ -52,6 +52,9 @@ TEST_F(Services, DateNames) {
                              {2026, 12, 22, "Tuesday", "December"},
                              {1993, 13, 1, "", ""},
                              {1993, 2, 29, "", ""},
+                             // 29 February: every fourth year, not every second.
+                             {1994, 2, 29, "", ""},
+                             {2000, 2, 29, "Tuesday", "February"},
                              {1993, 4, 0, "", ""},
                              // A clock beyond 9999 still has its date; beyond 16 bits none.
                              {10000, 1, 1, "Saturday", "January"},

@@ -1,6 +1,6 @@
 // The KZCP setting: which code page a value names, the list of those known, and the choice a
 // platform makes at start-up from the setting and its own default. The check that turns an
-// unknown value into a fatal error belongs to the program entry.
+// unknown value into a fatal error belongs to the modes (core/code_page_check).
 #pragma once
 
 #include <string>

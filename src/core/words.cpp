@@ -1,5 +1,6 @@
 // The word reader: blanks and commas separate words, a word begun with a double quote runs to
-// the next one. Positions only move forward; after the last word the end marker repeats.
+// the next one. Positions move forward, except for a look ahead that returns to where it began;
+// after the last word the end marker repeats.
 #include "core/words.hpp"
 
 #include <array>
@@ -81,6 +82,13 @@ text next_word() {
   }
   reader.last_word = word_span{reader.trimmed + at, reader.trimmed + end};
   return tail.substr(at, end - at);
+}
+
+int word_position() { return reader.tail_position; }
+
+void return_to_word(int position) {
+  reader.tail_position = position;
+  reader.last_word = word_span{};
 }
 
 word_span last_word_span() { return reader.last_word; }

@@ -13,6 +13,10 @@ namespace kz {
 void store_command_tail(std::string_view tail);
 // The next word, or the empty text when no word is left.
 text next_word();
+// Where the reader stands, and a return there: for a look at the words ahead that reads them
+// again afterwards.
+int word_position();
+void return_to_word(int position);
 
 // Where a word stands in the tail as it was stored: its first character and one past its
 // last, counted from 0.

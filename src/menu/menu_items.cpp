@@ -50,7 +50,7 @@ void add_item(std::string_view item_text) {
 
 }  // namespace
 
-menu_items_state& menu_items() { return state; }
+const menu_items_state& menu_items() { return state; }
 
 void menu_items_reset() { state = menu_items_state{}; }
 
@@ -79,6 +79,20 @@ text display_text(int n, std::string_view item_text) {
     shown.resize(display_capacity);
   }
   return shown;
+}
+
+bool menu_words_name_debug() {
+  const int start = word_position();
+  bool named = false;
+  for (;;) {
+    const text word = fixed(next_word(), word_capacity);
+    if (only_blanks(word)) {
+      break;
+    }
+    named = named || held_option_keyword(word) == option_keyword::debug;
+  }
+  return_to_word(start);
+  return named;
 }
 
 std::string_view item_source(int n) {

@@ -24,7 +24,8 @@ struct menu_items_state {
   std::vector<std::string> item_sources;
 };
 
-menu_items_state& menu_items();
+// The items as read, read only.
+const menu_items_state& menu_items();
 void menu_items_reset();
 // The letter of item n: A to Z for 1 to 26, Z for every item after.
 text item_letter(int n);
@@ -32,6 +33,8 @@ text item_letter(int n);
 text display_text(int n, std::string_view item_text);
 // "Executing: " and the text of item n, as the last stage shows the chosen item.
 text executing_text(const string_list& items, int n);
+// Whether the remaining words name DEBUG, read as read_menu_items reads them but not applied.
+bool menu_words_name_debug();
 // Reads every remaining word of the command tail; a missing E: variable is fatal. With
 // keep_sources, each item's own text is kept too.
 void read_menu_items(bool keep_sources);

@@ -114,6 +114,16 @@ class OnTheTerminal(TerminalTest):
         row, column, _ = term.cursor()
         self.assertEqual((row, column), (24, 0))
 
+    def test_plain_list_line_of_its_own(self):
+        term = self.terminal(kz("MENU", "Editor", "Paint Shop", "Quit"),
+                             env={"KZOUT": "number", "ACCESSIBLE": "1"}, before="clear;")
+        term.wait_text(PLAIN_PROMPT)
+        term.keys("b")
+        self.assertEqual(term.exit_status(), 2)
+        lines = [line.rstrip() for line in term.text().splitlines()]
+        at = lines.index("Executing: Paint Shop")
+        self.assertEqual(lines[at + 1], "2", "after the plain list's text, on a line of its own")
+
 
 if __name__ == "__main__":
     harness.main()

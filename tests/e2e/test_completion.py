@@ -14,7 +14,7 @@ import unittest
 import harness
 
 BASH = "share/bash-completion/completions/kzchoose"
-ZSH = "share/zsh/vendor-completions/_kzchoose"
+ZSH = "share/zsh/site-functions/_kzchoose"
 FISH = "share/fish/vendor_completions.d/kzchoose.fish"
 
 # The environment of every shell: one variable to find after E:, one whose lower-case name the

@@ -76,6 +76,7 @@ TEST(KeyDecoder, XtermKeys) {
       {"ctrl delete", "\x1b[3;5~", del},
       {"shift F12", "\x1b[24;2~", f12},
       {"old xterm ctrl up in SS3", "\x1bO5A", up},
+      {"old xterm shift meta up in SS3, a two-digit modifier", "\x1bO10A", up},
   });
 }
 
@@ -547,6 +548,10 @@ TEST(KeyDecoder, EightBitControlsBeginTheirSequences) {
   EXPECT_EQ(keys_of({"\xc2\x9b"}, true), (std::vector<std::uint16_t>{}));
   EXPECT_EQ(keys_of({"\x9b"}, true), (std::vector<std::uint16_t>{}));
   EXPECT_EQ(keys_of({"\xc2\x85", "a"}, true), (std::vector<std::uint16_t>{'a'}));
+  // U+009F, the last C1 control (APC), opens a string through ST; U+00A0, the first character
+  // after them, is code page 437's no-break space.
+  EXPECT_EQ(keys_of({"\xc2\x9f", "x\x1b\\", "a"}, true), (std::vector<std::uint16_t>{'a'}));
+  EXPECT_EQ(keys_of({"\xc2\xa0"}, true), (std::vector<std::uint16_t>{0xFF}));
   // The other high bytes stay code page characters outside UTF-8, the 8-bit OSC's too.
   EXPECT_EQ(keys_of({"\x82\x9c\x9d"}), (std::vector<std::uint16_t>{0x82, 0x9C, 0x9D}));
   // An 8-bit entry's key string is its key.

@@ -37,7 +37,10 @@ DWORD WINAPI windows_platform::pipe_reader(void* self) {
     SetEvent(pipe.ready);
     LeaveCriticalSection(&pipe.lock);
     if (!ok) {
-      return 0;
+      // The thread waits for the process's end instead of ending first: under Wine a thread
+      // that ends by itself while the main thread ends the process can have the process
+      // killed (SIGKILL), and the script then sees 137 instead of the errorlevel.
+      Sleep(INFINITE);
     }
   }
 }
