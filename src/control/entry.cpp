@@ -3,6 +3,7 @@
 #include "control/entry.hpp"
 
 #include "ask/ask_mode.hpp"
+#include "console/code_page.hpp"
 #include "console/console.hpp"
 #include "console/periodic.hpp"
 #include "console/services.hpp"
@@ -29,6 +30,8 @@ void check_system_version() {
 }  // namespace
 
 void program_reset(platform& m) {
+  // First, before any text is converted: the characters of the run, as the machine read them.
+  select_characters(m.characters());
   console_reset(m);
   periodic_reset();
   options_reset();

@@ -38,6 +38,9 @@ class fake_platform : public kz::platform {
   // Once the monotonic clock is at_ms past now, the time of day moves by by_ms (negative: set
   // back), as an NTP step or the end of daylight saving time moves it.
   void step_time_of_day(std::int64_t at_ms, std::int64_t by_ms);
+  // The run's characters, as a machine reads them before the run (code page 437, an ASCII
+  // terminal unless a test says otherwise).
+  kz::character_choice chosen_characters;
   // Keys typed ahead before the program started (flush_keys takes them).
   std::vector<std::uint16_t> typeahead;
   bool terminal = true;
@@ -94,6 +97,7 @@ class fake_platform : public kz::platform {
   std::uint8_t attr_at(int row, int column) const;
 
   // The platform.
+  kz::character_choice characters() override { return chosen_characters; }
   bool has_terminal() override;
   void present(const kz::screen_frame& frame) override;
   std::optional<kz::screen_position> terminal_cursor() override;

@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "console/cp437.hpp"
 #include "platform/posix/signals.hpp"
@@ -36,7 +37,8 @@ bool posix_utf8_locale() {
   return locale_names_utf8(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
 }
 
-posix_platform::posix_platform(bool utf8) : utf8_(utf8) {
+posix_platform::posix_platform(bool utf8, character_choice characters)
+    : utf8_(utf8), characters_(std::move(characters)) {
   // A closed standard descriptor would be handed to the terminal or the signal pipe by the next
   // open, and the question would go to the terminal instead of nowhere: fill it with /dev/null.
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {

@@ -97,8 +97,9 @@ struct drawn_screen {
 class posix_platform final : public platform {
  public:
   // Opens the terminal, enters raw mode and installs the signal handlers; without a terminal,
-  // keys come from standard input. utf8: the locale names UTF-8 (see posix_utf8_locale).
-  explicit posix_platform(bool utf8);
+  // keys come from standard input. utf8: the locale names UTF-8 (see posix_utf8_locale);
+  // characters: the run's, read before the machine was made.
+  posix_platform(bool utf8, character_choice characters);
   // Gives the terminal back and removes the signal handlers.
   ~posix_platform() override;
   posix_platform(const posix_platform&) = delete;
@@ -110,6 +111,7 @@ class posix_platform final : public platform {
   // process.
   void keep_arguments(std::span<const char* const> args) { arguments_ = args; }
 
+  character_choice characters() override { return characters_; }
   bool has_terminal() override;
   void present(const screen_frame& frame) override;
   std::optional<screen_position> terminal_cursor() override;
@@ -201,6 +203,7 @@ class posix_platform final : public platform {
   const terminfo_facts& terminal_entry();
 
   bool utf8_ = false;
+  character_choice characters_;
   std::optional<terminfo_facts> terminfo_;
   terminal_link tty_;
   key_input keys_;

@@ -79,13 +79,15 @@ struct pipe_keys_in {
 class windows_platform final : public platform {
  public:
   // Opens the console's input and screen buffer, sets the input mode and installs the control
-  // handler; without a console, keys come from standard input.
-  windows_platform();
+  // handler; without a console, keys come from standard input. characters: the run's, read
+  // before the machine was made.
+  explicit windows_platform(character_choice characters = {});
   // Gives the console back.
   ~windows_platform() override;
   windows_platform(const windows_platform&) = delete;
   windows_platform& operator=(const windows_platform&) = delete;
 
+  character_choice characters() override { return characters_; }
   bool has_terminal() override;
   void present(const screen_frame& frame) override;
   std::optional<screen_position> terminal_cursor() override;
@@ -157,6 +159,7 @@ class windows_platform final : public platform {
   // The piped input can no longer be waited on: it ended.
   void end_pipe_input();
 
+  character_choice characters_;
   console_link link_;
   drawn_console screen_;
   console_keys_in console_keys_;
