@@ -133,5 +133,8 @@ platform& host_platform();
 // The command tail as this system hands it over, in code page 437: a blank and the arguments
 // (rebuilt from argv where the system keeps no raw command line).
 std::string host_command_tail(int argc, char** argv);
+// Before a plain answer (--help, --version) is written with no machine made: a write that fails
+// is an error the caller reports, not a signal that ends the process.
+void host_plain_output();
 
 }  // namespace kz

@@ -1,12 +1,28 @@
 // A process group that is not the terminal's foreground group may be brought back by the job
 // control shell that put it in the background (fg): that shell is a parent in the same session
 // and in another group. Once the parent is gone, nothing can: the group is orphaned, and what it
-// draws lands on the shell's screen.
+// draws lands on the shell's screen. The kernel tells of the parent's death where it can.
 #include "platform/posix/foreground.hpp"
 
 #include <unistd.h>
 
+#if defined(__linux__)
+#include <sys/prctl.h>
+#elif defined(__FreeBSD__)
+#include <sys/procctl.h>
+#endif
+
 namespace kz {
+
+namespace {
+
+// The looks after a parent's death: 5 ms, then each twice as long, the last about 1.3 s after
+// the death, so that a shell that takes the terminal back at once is seen at once, a slow one
+// within 2 s, and a run whose terminal stays its own is never woken again.
+constexpr int first_recheck_ms = 5;
+constexpr int recheck_looks = 8;
+
+}  // namespace
 
 bool terminal_taken_for_good(int tty_fd, pid_t parent_at_start) {
   const pid_t parent = getppid();
@@ -21,6 +37,35 @@ bool terminal_taken_for_good(int tty_fd, pid_t parent_at_start) {
   // The adopting parent (init, a subreaper) is a shell that can bring the group back only when
   // it is of the session and outside the group.
   return getsid(parent) != getsid(0) || getpgid(parent) == group;
+}
+
+bool parent_death_signal_asked(int signal_number) {
+#if defined(__linux__)
+  return prctl(PR_SET_PDEATHSIG, signal_number) == 0;
+#elif defined(__FreeBSD__)
+  return procctl(P_PID, 0, PROC_PDEATHSIG_CTL, &signal_number) == 0;
+#else
+  static_cast<void>(signal_number);
+  return false;
+#endif
+}
+
+int parent_gone_recheck_ms(int looks_made) {
+  if (looks_made < 0 || looks_made >= recheck_looks) {
+    return 0;
+  }
+  return first_recheck_ms << looks_made;
+}
+
+continue_meaning continue_means(bool given_back, bool modes_ours, bool in_foreground) {
+  if (!in_foreground) {
+    // The shell has the terminal: nothing is drawn until it hands it back (fg).
+    return given_back ? continue_meaning::nothing : continue_meaning::give_back;
+  }
+  if (given_back || !modes_ours) {
+    return continue_meaning::resume;
+  }
+  return continue_meaning::nothing;
 }
 
 }  // namespace kz

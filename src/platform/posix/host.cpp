@@ -1,5 +1,7 @@
 // The POSIX build's machine and command tail: one posix_platform for the process, the console's
 // code page from KZCP (437 by default), and the tail rebuilt from argv in the locale's encoding.
+#include <signal.h>
+
 #include <cstdlib>
 #include <span>
 #include <string>
@@ -37,6 +39,16 @@ std::string host_command_tail(int argc, char** argv) {
   const std::span<const char* const> args(argv + 1,
                                           static_cast<std::size_t>(argc > 0 ? argc - 1 : 0));
   return command_tail_from_args(args, posix_utf8_locale());
+}
+
+void host_plain_output() {
+  // A reader gone (SIGPIPE) and the file size limit (SIGXFSZ) make the write fail instead; one
+  // that the caller ignored stays ignored, and nothing else waits for a signal here.
+  struct sigaction ignore {};
+  sigemptyset(&ignore.sa_mask);
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, nullptr);
+  sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 }  // namespace kz
