@@ -24,19 +24,34 @@ constexpr int recheck_looks = 8;
 
 }  // namespace
 
+bool terminal_cut_off(const group_facts& facts) {
+  if (!facts.parent_changed || facts.foreground < 0) {
+    return false;
+  }
+  const bool nobody_above = !facts.parent_of_session || facts.parent_group == facts.group;
+  if (!nobody_above) {
+    return false;
+  }
+  if (facts.foreground != facts.group) {
+    return true;
+  }
+  return facts.leader_group >= 0 && facts.leader_group != facts.group;
+}
+
 bool terminal_taken_for_good(int tty_fd, pid_t parent_at_start) {
   const pid_t parent = getppid();
   if (parent == parent_at_start) {
     return false;
   }
-  const pid_t foreground = tcgetpgrp(tty_fd);
-  const pid_t group = getpgrp();
-  if (foreground < 0 || foreground == group) {
-    return false;
-  }
-  // The adopting parent (init, a subreaper) is a shell that can bring the group back only when
-  // it is of the session and outside the group.
-  return getsid(parent) != getsid(0) || getpgid(parent) == group;
+  group_facts facts;
+  facts.parent_changed = true;
+  facts.foreground = tcgetpgrp(tty_fd);
+  facts.group = getpgrp();
+  const pid_t session = getsid(0);
+  facts.leader_group = getpgid(session);
+  facts.parent_of_session = getsid(parent) == session;
+  facts.parent_group = getpgid(parent);
+  return terminal_cut_off(facts);
 }
 
 bool parent_death_signal_asked(int signal_number) {

@@ -2,6 +2,7 @@
 // that one screen update leaves in one write. A write the terminal does not take yet waits in
 // poll, where an ending signal is still acted on; nothing here reads keys or spins.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -25,6 +26,8 @@ namespace kz {
 namespace {
 
 constexpr std::string_view bell_byte = "\a";
+// How long the reset for a terminal that went to the shell may wait for the terminal to take it.
+constexpr int lost_reset_wait_ms = 200;
 
 }  // namespace
 
@@ -79,12 +82,18 @@ void posix_platform::restore_terminal() {
     return;
   }
   notice_terminal_taken();
-  // In reverse of the setup: what the presenter changed, then the modes.
-  const std::string_view reset = presenter_teardown(screen_.presenter);
-  if (tty_.lost || tty_.given_back) {
-    restore_lost_terminal(reset);
+  if (tty_.given_back) {
+    // Given back at our own stop already, or stopped by another and continued in the
+    // background: nothing is sent, and only modes still ours are put back.
+    restore_lost_terminal({});
     return;
   }
+  if (tty_.lost) {
+    restore_lost_terminal(presenter_teardown_unseen(screen_.presenter));
+    return;
+  }
+  // In reverse of the setup: what the presenter changed, then the modes.
+  const std::string_view reset = presenter_teardown(screen_.presenter);
   write_tty(reset);
   flush_tty();
   if (tty_.raw && !tty_.lost) {
@@ -108,10 +117,27 @@ void posix_platform::restore_lost_terminal(std::string_view reset) {
   sigemptyset(&ttou);
   sigaddset(&ttou, SIGTTOU);
   const bool blocked = pthread_sigmask(SIG_BLOCK, &ttou, &before) == 0;
-  if (!reset.empty()) {
-    // Once, without waiting: a terminal that does not take it now is not waited for.
-    while (write(tty_.fd, reset.data(), reset.size()) < 0 && errno == EINTR) {
+  // The terminal may be busy with the shell's own output: the reset waits for it a moment,
+  // never long, as a terminal that does not read is not waited for.
+  std::string_view left = reset;
+  const std::int64_t give_up_ns = monotonic_ns() + lost_reset_wait_ms * ns_per_ms;
+  while (!left.empty()) {
+    const ssize_t n = write(tty_.fd, left.data(), left.size());
+    if (n > 0) {
+      left.remove_prefix(static_cast<std::size_t>(n));
+      continue;
     }
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    const std::int64_t now = monotonic_ns();
+    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || now >= give_up_ns) {
+      break;
+    }
+    struct pollfd p {
+      tty_.fd, POLLOUT, 0
+    };
+    poll(&p, 1, static_cast<int>((give_up_ns - now + ns_per_ms - 1) / ns_per_ms));
   }
   if (tty_.raw) {
     signals_restore_modes_on_fault(false);
