@@ -9,10 +9,10 @@ namespace kz {
 
 // What decides whether the terminal is gone for good, as the system tells it.
 struct group_facts {
-  bool parent_changed = false;  // the parent that started the program died: it was adopted
-  pid_t foreground = -1;        // the terminal's foreground group (-1: unknown)
-  pid_t group = 0;              // the program's own group
-  pid_t leader_group = -1;      // the group of the session's leader (-1: the leader is gone)
+  bool parent_changed = false;     // the parent that started the program died: it was adopted
+  pid_t foreground = -1;           // the terminal's foreground group (-1: unknown)
+  pid_t group = 0;                 // the program's own group
+  pid_t leader_group = -1;         // the group of the session's leader (-1: the leader is gone)
   bool parent_of_session = false;  // the adopting parent is of the program's session
   pid_t parent_group = -1;         // and its group
 };

@@ -63,7 +63,6 @@ posix_platform::posix_platform() {
   }
   signals_install(tty_.fd, tty_.saved_modes);
   if (tty_.fd >= 0) {
-
     // Our own open of the terminal, so the flag is ours alone: a terminal that does not read
     // (flow control, a stalled link) makes a write wait in poll, where signals are seen, never
     // inside write().

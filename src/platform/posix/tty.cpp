@@ -158,8 +158,8 @@ bool posix_platform::modes_ours() const {
     return false;
   }
   const struct termios& set = tty_.raw_modes;
-  return now.c_iflag == set.c_iflag && now.c_oflag == set.c_oflag &&
-         now.c_cflag == set.c_cflag && now.c_lflag == set.c_lflag &&
+  return now.c_iflag == set.c_iflag && now.c_oflag == set.c_oflag && now.c_cflag == set.c_cflag &&
+         now.c_lflag == set.c_lflag &&
          std::equal(std::begin(now.c_cc), std::end(now.c_cc), std::begin(set.c_cc));
 }
 
