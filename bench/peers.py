@@ -262,6 +262,11 @@ def programs():
         # The terminfo library linked in, beside the default that loads the system's.
         out.append(Program("static tinfo", lambda items: [static_tinfo, "MENU", "T:Tools",
                                                          *items]))
+    lazy_bind = os.environ.get("KZCHOOSE_LAZY_BIND")
+    if lazy_bind and os.access(lazy_bind, os.X_OK):
+        # Built without the hardening (no -z now): symbols bound when first called.
+        out.append(Program("lazy binding", lambda items: [lazy_bind, "MENU", "T:Tools",
+                                                         *items]))
     dialog = "/usr/bin/dialog"
     whiptail = "/usr/bin/whiptail"
     fzf = "/usr/bin/fzf"
@@ -432,7 +437,7 @@ def main():
     ours = progs[0].name
     peers = [p.name for p in progs[1:]]
     print(f"{ROUNDS} rounds, medians; ratio = kzchoose / peer (below 1: kzchoose is better)")
-    print("TERM=xterm-256color (has the repeat capability) unless the name says otherwise\n")
+    print("TERM=xterm-256color (erases in the colour set: bce, ech) unless the name says otherwise\n")
 
     # One unmeasured run of each first, so that no one pays for a cold page cache.
     for p in progs:

@@ -15,6 +15,10 @@ export KZCHOOSE="${KZCHOOSE:-$PWD/build-bench/src/kzchoose}"
 cmake -S . -B build-bench-static -DKZ_STATIC_TINFO=ON -DKZ_TESTS=OFF ${KZ_CMAKE_FLAGS:-} >/dev/null
 cmake --build build-bench-static -j "$jobs" --target kzchoose
 export KZCHOOSE_STATIC_TINFO="$PWD/build-bench-static/src/kzchoose"
+# And without the hardening (KZ_HARDENING): what binding every symbol at start (-z now) costs.
+cmake -S . -B build-bench-lazy -DKZ_HARDENING=OFF -DKZ_TESTS=OFF ${KZ_CMAKE_FLAGS:-} >/dev/null
+cmake --build build-bench-lazy -j "$jobs" --target kzchoose
+export KZCHOOSE_LAZY_BIND="$PWD/build-bench-lazy/src/kzchoose"
 
 peers=()
 for peer in dialog whiptail fzf; do
@@ -55,3 +59,6 @@ python3 bench/peers.py
 echo
 echo "== A question over a slow link, next to dialog"
 python3 bench/slow_link.py
+echo
+echo "== What KZOUT costs a long menu"
+python3 bench/answer_cost.py

@@ -1,8 +1,11 @@
 # Writes the console code pages' tables (OUT, a C++ source) from the C library's iconv: for each
 # OEM code page the Unicode character of every byte from 0x80 to 0xFF (0 where the code page has
 # none) and its ASCII transliteration, the stand-in for a terminal that is not UTF-8. Bytes 0x20
-# to 0x7E are checked to be ASCII in every code page. Run in script mode by the build
-# (cmake -DOUT=file -P code_pages.cmake); needs the iconv, printf and od programs of the host.
+# to 0x7E are checked to be ASCII in every code page. The tables it made are kept in the tree
+# (src/console/code_page_tables.cpp), so that they can be read and diffed; CI makes them again
+# and compares. To make them again after a change here:
+#   cmake -DOUT=src/console/code_page_tables.cpp -P cmake/code_pages.cmake
+# Needs the iconv, printf and od programs of the host.
 cmake_minimum_required(VERSION 3.20)
 
 # The code pages: number and iconv's name, in order of number.
@@ -47,6 +50,28 @@ function(convert name target unit out_var)
   set(${out_var} "${bytes}" PARENT_SCOPE)
 endfunction()
 
+# The 128 values of a table in lines of eight, each line led by the byte it starts at.
+function(lines_of_eight values out_var)
+  set(text "")
+  set(byte 128)
+  set(line "")
+  foreach(value IN LISTS values)
+    math(EXPR column "${byte} % 8")
+    if(column EQUAL 0)
+      math(EXPR hex "${byte}" OUTPUT_FORMAT HEXADECIMAL)
+      string(TOUPPER "${hex}" hex)
+      string(REPLACE "0X" "" hex "${hex}")
+      set(line "         /* ${hex} */")
+    endif()
+    string(APPEND line " ${value},")
+    if(column EQUAL 7)
+      string(APPEND text "${line}\n")
+    endif()
+    math(EXPR byte "${byte} + 1")
+  endforeach()
+  set(${out_var} "${text}" PARENT_SCOPE)
+endfunction()
+
 set(rows "")
 list(LENGTH code_pages length)
 math(EXPR last "${length} - 1")
@@ -74,6 +99,11 @@ foreach(at RANGE 0 ${last} 2)
           message(FATAL_ERROR "iconv: ${name} byte ${byte} is not ASCII")
         endif()
       else()
+        string(LENGTH "${current}" digits)
+        while(digits LESS 4)
+          set(current "0${current}")
+          math(EXPR digits "${digits} + 1")
+        endwhile()
         list(APPEND unicode "0x${current}")
       endif()
       math(EXPR byte "${byte} + 1")
@@ -104,7 +134,11 @@ foreach(at RANGE 0 ${last} 2)
       if(n EQUAL 1 AND NOT line STREQUAL "3f")
         math(EXPR value "0x${line}")
         if(value GREATER 32 AND value LESS 127)
-          set(stand_in "0x${line}")
+          string(ASCII ${value} letter)
+          if(letter STREQUAL "'" OR letter STREQUAL "\\")
+            set(letter "\\${letter}")
+          endif()
+          set(stand_in "'${letter}'")
         endif()
       endif()
       if(byte GREATER 127)
@@ -124,19 +158,24 @@ foreach(at RANGE 0 ${last} 2)
     message(FATAL_ERROR "iconv: ${name} gave ${defined} transliterations, not 128")
   endif()
 
-  list(JOIN unicode ", " unicode_text)
-  list(JOIN ascii ", " ascii_text)
-  string(APPEND rows "    {${number}, \"${name}\",\n     {${unicode_text}},\n     {${ascii_text}}},\n")
+  lines_of_eight("${unicode}" unicode_text)
+  lines_of_eight("${ascii}" ascii_text)
+  string(APPEND rows "    {${number},\n     \"${name}\",\n     {\n${unicode_text}     },\n     {\n${ascii_text}     }},\n")
 endforeach()
 
 math(EXPR page_count "${length} / 2")
-file(WRITE "${OUT}.new" "// Made by cmake/code_pages.cmake from the C library's iconv at build time; not to be edited.
+file(WRITE "${OUT}.new" "// The code pages' tables, made by cmake/code_pages.cmake from the C library's iconv and kept
+// here to be read and diffed: not to be edited by hand (CI makes them again and compares).
 #include \"console/code_page_tables.hpp\"
 
 namespace kz {
 
+// BEGIN codegen
+// clang-format off
 const std::array<code_page_table, code_page_count> code_page_tables = {{
 ${rows}}};
+// clang-format on
+// END codegen
 
 }  // namespace kz
 ")

@@ -13,19 +13,38 @@ configure_file(${PROJECT_SOURCE_DIR}/doc/kzchoose.1.in ${PROJECT_BINARY_DIR}/doc
 
 install(TARGETS kzchoose RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_BINARY_DIR}/doc/kzchoose.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/NEWS
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
         USE_SOURCE_PERMISSIONS FILES_MATCHING PATTERN "*.sh")
 install(FILES ${PROJECT_SOURCE_DIR}/doc/kzchoose.bash-completion
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME kzchoose)
-install(FILES ${PROJECT_SOURCE_DIR}/doc/kzchoose.zsh-completion
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions RENAME _kzchoose)
+# zsh searches vendor-completions under /usr (the package's place) and site-functions under
+# any other prefix (/usr/local/share/zsh/site-functions on Debian): chosen when installing, as
+# `cmake --install --prefix` may name another prefix than the one configured (CPack stages the
+# package with DESTDIR and the prefix /usr).
+install(CODE "
+  if(CMAKE_INSTALL_PREFIX MATCHES \"^/usr/?$\")
+    set(kz_zsh_folder vendor-completions)
+  else()
+    set(kz_zsh_folder site-functions)
+  endif()
+  file(INSTALL DESTINATION
+       \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/zsh/\${kz_zsh_folder}\"
+       TYPE FILE RENAME _kzchoose FILES \"${PROJECT_SOURCE_DIR}/doc/kzchoose.zsh-completion\")")
 install(FILES ${PROJECT_SOURCE_DIR}/doc/kzchoose.fish-completion
         DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d RENAME kzchoose.fish)
 
+# `cmake --build build --target uninstall` takes away what the last `cmake --install` put in
+# place (with the same DESTDIR, and sudo when the install needed it).
+add_custom_target(uninstall
+                  COMMAND ${CMAKE_COMMAND} -DMANIFEST=${PROJECT_BINARY_DIR}/install_manifest.txt
+                          -P ${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake
+                  VERBATIM)
+
 # The Debian package: `cpack -G DEB` in the build folder makes kzchoose_<version>_<arch>.deb.
 # Debian wants a copyright file and a changelog in the package's documentation folder; they are
-# made here and go into the package only, not into a plain install.
+# made here and go into the package only, not into a plain install, as does kzchoose.doc.
 set(KZ_PACKAGE_MAINTAINER "kzchoose authors <kzchoose@users.noreply.invalid>"
     CACHE STRING "Maintainer named in the Debian package")
 set(kz_debian_docs ${PROJECT_BINARY_DIR}/debian-docs)
@@ -34,10 +53,29 @@ file(WRITE ${kz_debian_docs}/copyright
      "kzchoose ${PROJECT_VERSION}: ${PROJECT_DESCRIPTION}.\n\n"
      "Copyright (c) 2026 the kzchoose authors, under the MIT (Expat) licence:\n\n"
      "${kz_license}")
-file(WRITE ${kz_debian_docs}/changelog
-     "kzchoose (${PROJECT_VERSION}) unstable; urgency=medium\n\n"
-     "  * Release ${PROJECT_VERSION}.\n\n"
-     " -- ${KZ_PACKAGE_MAINTAINER}  Wed, 23 Dec 2026 12:00:00 +0000\n")
+# The changelog is NEWS in Debian's form.
+include(${CMAKE_CURRENT_LIST_DIR}/news_changelog.cmake)
+kz_changelog_from_news(${PROJECT_SOURCE_DIR}/NEWS ${kz_debian_docs}/changelog
+                       "${KZ_PACKAGE_MAINTAINER}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/NEWS)
+# The binary is built with _FORTIFY_SOURCE, but every copy into a buffer of known size is proved
+# safe at compile time, so no checked call is left for lintian to find.
+file(WRITE ${kz_debian_docs}/lintian-overrides
+     "# Built with -D_FORTIFY_SOURCE=2; each call it could check is proved safe when compiled.\n"
+     "kzchoose: hardening-no-fortify-functions [usr/bin/kzchoose]\n")
+# The plain text of the manual page that the usage banner calls KZCHOOSE.DOC, for the package's
+# documentation folder; a build without mandoc leaves it out.
+find_program(MANDOC mandoc)
+if(MANDOC)
+  add_custom_command(OUTPUT ${kz_debian_docs}/kzchoose.doc
+                     COMMAND ${CMAKE_COMMAND} -DMANDOC=${MANDOC}
+                             -DPAGE=${PROJECT_BINARY_DIR}/doc/kzchoose.1 -DFORMAT=doc
+                             -DOUT=${kz_debian_docs}/kzchoose.doc
+                             -P ${PROJECT_SOURCE_DIR}/cmake/mandoc_render.cmake
+                     DEPENDS ${PROJECT_BINARY_DIR}/doc/kzchoose.1
+                             ${PROJECT_SOURCE_DIR}/cmake/mandoc_render.cmake VERBATIM)
+  add_custom_target(kz_manual_doc ALL DEPENDS ${kz_debian_docs}/kzchoose.doc)
+endif()
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian_docs.cmake)
 set(CPACK_KZ_DEBIAN_DOCS ${kz_debian_docs})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

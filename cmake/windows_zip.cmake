@@ -1,6 +1,7 @@
 # The Windows build's package: `cpack -G ZIP` in the build folder makes
 # kzchoose-<version>-win64.zip with kzchoose.exe, the licence, a README for Windows, the
-# example batch files and the manual page as HTML, all text in CR LF as Windows tools expect.
+# example batch files and the manual page as HTML and as plain text (kzchoose.doc), all text in
+# CR LF as Windows tools expect.
 set(kz_zip_stage ${PROJECT_BINARY_DIR}/zip-text)
 
 # A text file copied with CR LF line ends, whatever the line ends of the source.
@@ -27,22 +28,26 @@ install(TARGETS kzchoose RUNTIME DESTINATION .)
 install(FILES ${kz_zip_stage}/README.txt ${kz_zip_stage}/LICENSE.txt DESTINATION .)
 install(FILES ${kz_staged_examples} DESTINATION examples)
 
-# The manual page as HTML, made by mandoc on the build machine.
+# The manual page as HTML, and as the plain text KZCHOOSE.DOC that the usage banner names, made
+# by mandoc on the build machine; a build without mandoc leaves them out.
 find_program(MANDOC mandoc)
 if(MANDOC)
   configure_file(${PROJECT_SOURCE_DIR}/doc/kzchoose.1.in ${PROJECT_BINARY_DIR}/doc/kzchoose.1
                  @ONLY)
-  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/doc/kzchoose.html
-                     COMMAND ${CMAKE_COMMAND} -DMANDOC=${MANDOC}
-                             -DPAGE=${PROJECT_BINARY_DIR}/doc/kzchoose.1
-                             -DHTML=${PROJECT_BINARY_DIR}/doc/kzchoose.html
-                             -P ${CMAKE_CURRENT_LIST_DIR}/mandoc_html.cmake
-                     DEPENDS ${PROJECT_BINARY_DIR}/doc/kzchoose.1
-                             ${CMAKE_CURRENT_LIST_DIR}/mandoc_html.cmake VERBATIM)
-  add_custom_target(kz_manual_html ALL DEPENDS ${PROJECT_BINARY_DIR}/doc/kzchoose.html)
-  install(FILES ${PROJECT_BINARY_DIR}/doc/kzchoose.html DESTINATION .)
+  foreach(format html doc)
+    set(output ${PROJECT_BINARY_DIR}/doc/kzchoose.${format})
+    add_custom_command(OUTPUT ${output}
+                       COMMAND ${CMAKE_COMMAND} -DMANDOC=${MANDOC}
+                               -DPAGE=${PROJECT_BINARY_DIR}/doc/kzchoose.1 -DFORMAT=${format}
+                               -DOUT=${output} -DCRLF=ON
+                               -P ${PROJECT_SOURCE_DIR}/cmake/mandoc_render.cmake
+                       DEPENDS ${PROJECT_BINARY_DIR}/doc/kzchoose.1
+                               ${PROJECT_SOURCE_DIR}/cmake/mandoc_render.cmake VERBATIM)
+    add_custom_target(kz_manual_${format} ALL DEPENDS ${output})
+    install(FILES ${output} DESTINATION .)
+  endforeach()
 else()
-  message(WARNING "mandoc missing: the zip has no kzchoose.html")
+  message(WARNING "mandoc missing: the zip has no kzchoose.html and no kzchoose.doc")
 endif()
 
 set(CPACK_GENERATOR ZIP)

@@ -28,3 +28,5 @@ goto menu
 
 :leave
 cls
+rem Leaving is the kiosk's normal end: errorlevel 0, as the shell version's.
+exit /b 0

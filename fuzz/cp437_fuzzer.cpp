@@ -1,7 +1,8 @@
 // The code page conversions over arbitrary bytes, in the code page and terminal kind the first
 // byte chooses: the console's text to UTF-8 and back gives the same text (up to what shows as
 // '?'), the terminal form never holds a control byte the console device does not act on, and
-// UTF-8 or Latin-1 read in converts back to the same code page text.
+// UTF-8 or Latin-1 read in converts back to the same code page text; a script's own text is cut
+// into the decoder's characters, and its terminal form holds no control byte at all.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "console/cp437.hpp"
+#include "console/source_text.hpp"
 
 namespace {
 
@@ -96,6 +98,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string read_in = kz::utf8_to_cp437(text);
   check(read_in.size() <= text.size());
   check(kz::utf8_to_cp437(kz::encode_for_stdout(read_in, true)) == stdout_read_back(read_in));
+
+  // The script's own text: the walk cuts it into as many characters as the decoder makes, each
+  // decoding to its own one; on a terminal no byte of it is a control byte.
+  for (const bool utf8 : {true, false}) {
+    const std::string decoded = kz::decode_terminal_text(text, utf8);
+    kz::source_walker walker(kz::source_text{text, utf8});
+    std::string joined;
+    for (std::size_t i = 0; i < decoded.size(); ++i) {
+      const std::string one(walker.characters(i, i + 1));
+      check(kz::decode_terminal_text(one, utf8) == decoded.substr(i, 1));
+      joined += one;
+    }
+    check(joined == text);
+    const std::string on_terminal = kz::source_for_terminal(text, utf8);
+    for (const char c : on_terminal) {
+      const auto b = static_cast<unsigned char>(c);
+      check(b >= 0x20 && b != 0x7F && (utf8 || b < 0x80 || b > 0x9F));
+    }
+    check(!utf8 || valid_utf8(on_terminal));
+  }
 
   // Latin-1 in: one byte each; typed, never a control key.
   if (latin1) {

@@ -111,8 +111,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (d.answer == kz::key_answer::cursor_report) {
         check(report && d.report_row >= 0 && d.report_column >= 0);
       }
-      check(d.answer == kz::key_answer::drop || d.continues == kz::key_sequence::none);
-      options.inside = d.answer == kz::key_answer::drop ? d.continues : kz::key_sequence::none;
+      // Only a drop, or the first byte of a character given up on, leaves something to follow.
+      const bool goes_on =
+          d.answer == kz::key_answer::drop ||
+          (d.answer == kz::key_answer::key && d.continues == kz::key_sequence::character);
+      check(goes_on || d.continues == kz::key_sequence::none);
+      options.inside = goes_on ? d.continues : kz::key_sequence::none;
       buffer.erase(0, d.length);
     }
   };
@@ -124,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t length = std::min<std::size_t>(data[at + 1], size - at - 2);
     at += 2;
     drain();
-    if (now_ms - last_byte_ms >= 200) {
+    if (now_ms - last_byte_ms >= 200 && options.inside != kz::key_sequence::character) {
       options.inside = kz::key_sequence::none;
     }
     buffer.append(reinterpret_cast<const char*>(data + at), length);

@@ -1,6 +1,7 @@
 // A whole run of the program on the fake machine from an arbitrary command tail, environment,
 // clock and keys. Input: the tail, NUL, environment lines (NAME=value; "!noterm" for no
-// terminal, "!pipe" for standard output into a pipe, "!time Y M D h m s" for the clock), NUL,
+// terminal, "!pipe" for standard output into a pipe, "!utf8" for a tail and values as a UTF-8
+// script writes them, "!time Y M D h m s" for the clock), NUL,
 // then keys: a byte is its key, 0xE0 b the extended key with scan code b, 0xF0 n a pause of
 // n tenths of a second before the next key. Nothing may crash, and the run must end.
 #include <charconv>
@@ -66,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   bounded_machine machine;
   machine.fail_when_out_of_keys = false;
+  bool utf8 = false;
   std::string_view lines = environment;
   while (!lines.empty()) {
     const std::size_t end = lines.find('\n');
@@ -75,10 +77,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       machine.terminal = false;
     } else if (line == "!pipe") {
       machine.stdout_is_terminal = false;
+    } else if (line == "!utf8") {
+      utf8 = true;
     } else if (line.substr(0, 5) == "!time") {
       set_clock(machine, line.substr(5));
     } else if (const std::size_t equals = line.find('='); equals != std::string_view::npos) {
-      machine.set_env(line.substr(0, equals), line.substr(equals + 1));
+      if (utf8) {
+        machine.set_env_utf8(line.substr(0, equals), line.substr(equals + 1));
+      } else {
+        machine.set_env(line.substr(0, equals), line.substr(equals + 1));
+      }
     }
   }
   std::int64_t pause_ms = 0;
@@ -98,7 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   try {
-    const int code = kz_test::run_program(machine, tail);
+    const int code =
+        utf8 ? kz_test::run_utf8_program(machine, tail) : kz_test::run_program(machine, tail);
     // Every way out goes through the exit routine.
     if (code < 0) {
       std::abort();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/console.hpp"
+#include "console/periodic.hpp"
 #include "console/services.hpp"
 #include "fake/program_run.hpp"
 #include "menu/plain_menu.hpp"

@@ -67,9 +67,10 @@ TEST(Conventions, HelpIsPlainTextThatNamesEveryWord) {
     ++line_number;
   }
   for (const char* word :
-       {"ASK",     "MENU", "T:",       "NC",   "E:",    "DEFAULT=",    "TIMEOUT=", "NOTIME",
-        "DEBUG",   "KZP",  "KZSAV",    "KZH",  "KZCLR", "KZDR",        "KZID",     "WPUSER",
-        "LANUSER", "PATH", "NO_COLOR", "TERM", "128+n", "kzchoose(1)", "KZCP",     "866"}) {
+       {"ASK",         "MENU",   "T:",      "NC",    "E:",       "DEFAULT=", "TIMEOUT=",
+        "NOTIME",      "DEBUG",  "KZP",     "KZSAV", "KZH",      "KZCLR",    "KZDR",
+        "KZID",        "WPUSER", "LANUSER", "PATH",  "NO_COLOR", "TERM",     "128+n",
+        "kzchoose(1)", "KZCP",   "866",     "KZOUT"}) {
     EXPECT_NE(help.find(word), std::string_view::npos) << word;
   }
 }

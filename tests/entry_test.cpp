@@ -121,22 +121,6 @@ TEST(Entry, MenuWithoutTerminalStopsAtOnce) {
 
 }  // namespace
 
-namespace {
-
-TEST(Entry, HugeMenusStopAtTheLastItemNumber) {
-  std::string tail = " MENU";
-  for (int i = 0; i < 40000; ++i) {
-    tail += " i" + std::to_string(i);
-  }
-  fake_platform fake;
-  fake.key(kz::keys::end);
-  fake.key(kz::keys::enter);
-  EXPECT_EQ(run_program(fake, tail), 32767 & 0xFF);
-  EXPECT_TRUE(kz_test::screen_contains(fake, "Executing: i32766"));
-}
-
-}  // namespace
-
 TEST(Entry, KzcpNamesAKnownCodePageOrStopsTheRun) {
   const struct {
     const char* value;
@@ -161,6 +145,57 @@ TEST(Entry, KzcpNamesAKnownCodePageOrStopsTheRun) {
       EXPECT_EQ(code, 1) << c.value;
     }
   }
+}
+
+// The KZCP error ends as every other error does: with DEBUG, the errorlevel after it, DEBUG
+// found by the mode's own word rules; and it is the error reported when another applies too.
+TEST(Entry, KzcpErrorFollowsTheModesWordsAndComesFirst) {
+  const std::string message = "KZCHOOSE ERROR: KZCP environment variable 1252 is not a code page";
+  const struct {
+    const char* tail;
+    bool plain;
+    bool debug_line;
+  } cases[] = {
+      {" ASK Q YN DEBUG", false, true},
+      {" ASK Q YN NOTIME,TIMEOUT=5,X,DEBUG", false, true},
+      // Only four option words are read, and a word is the first keyword it holds.
+      {" ASK Q YN A B C D DEBUG", false, false},
+      {" ASK Q YN DEFAULT=DEBUG", false, false},
+      // Another error applies too: the KZCP error is reported.
+      {" ASK Q YN DEFAULT=X DEBUG", false, true},
+      {" MENU a Debug b", true, true},
+      {" MENU a E:KZ_NOT_SET DEBUG", true, true},
+      {" MENU a DEFAULT=999 b", true, false},
+      {" MENU T:DEBUG a", true, true},
+      // A blank word ends the items, as it ends reading them.
+      {" MENU a \" \" DEBUG", true, false},
+  };
+  for (const auto& c : cases) {
+    fake_platform fake;
+    fake.cursor = {0, 0};
+    fake.set_env("KZCP", "1252");
+    if (c.plain) {
+      fake.set_env("ACCESSIBLE", "1");
+    }
+    fake.key('x');
+    EXPECT_EQ(run_program(fake, c.tail), 0) << c.tail;
+    const std::string shown = c.plain ? fake.terminal_text : fake.out;
+    const std::size_t at = shown.find(message);
+    ASSERT_NE(at, std::string::npos) << c.tail << ": " << shown;
+    EXPECT_EQ(shown.find("KZCHOOSE ERROR", at + 1), std::string::npos) << c.tail;
+    EXPECT_EQ(shown.find("DOS Errorlevel = 0", at) != std::string::npos, c.debug_line) << c.tail;
+  }
+}
+
+// With no terminal, MENU refuses before anything else: the KZCP error would wait for a key on
+// standard input that no one types.
+TEST(Entry, MenuWithoutTerminalRefusesBeforeTheKzcpError) {
+  fake_platform fake;
+  fake.terminal = false;
+  fake.set_env("KZCP", "1252");
+  EXPECT_EQ(run_program(fake, " MENU a b DEBUG"), 0);
+  EXPECT_EQ(fake.err, "KZCHOOSE ERROR: MENU mode needs a terminal to draw on.\n");
+  EXPECT_EQ(fake.out.find("KZCP"), std::string::npos) << fake.out;
 }
 
 // Where an unknown KZCP is reported: where the mode's own errors go.

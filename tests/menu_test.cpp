@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/console.hpp"
+#include "console/periodic.hpp"
 #include "console/services.hpp"
 #include "core/exit.hpp"
 #include "core/words.hpp"
@@ -63,7 +64,7 @@ class MenuTest : public ::testing::Test {
   void read_items(const std::string& words) {
     fresh();
     kz::store_command_tail(words);
-    kz::read_menu_items();
+    kz::read_menu_items(false);
   }
   std::uint8_t ch_at(int row, int column) const {
     return fake.shown[static_cast<std::size_t>(row * 80 + column)].ch;
@@ -157,7 +158,7 @@ TEST_F(MenuItems, WordsBecomeItemsTitleAndFrame) {
     fake.set_env("TITLED", "T:Not a title");
     fake.set_env("LONG", std::string(50, 'L'));
     kz::store_command_tail(c.words);
-    kz::read_menu_items();
+    kz::read_menu_items(false);
     const auto& m = kz::menu_items();
     EXPECT_EQ(m.items.entries, c.items) << c.name;
     EXPECT_EQ(m.item_count, static_cast<int>(c.items.size())) << c.name;
@@ -405,7 +406,8 @@ TEST_F(MenuRun, CursorStandsBelowTheWindowWhenTheMenuEnds) {
     read_items(c.words);
     fake.key(esc);
     auto& m = kz::menu_items();
-    EXPECT_EQ(kz::run_menu(m.full_frame, m.menu_title, m.item_count, m.max_width), 0) << c.name;
+    EXPECT_EQ(kz::run_menu(m.full_frame, m.menu_title, m.items, m.item_count, m.max_width), 0)
+        << c.name;
     EXPECT_EQ(kz::current_row(), c.row) << c.name;
     EXPECT_EQ(kz::current_column(), 0) << c.name;
     EXPECT_TRUE(kz::console().cursor_visible) << c.name;
@@ -416,8 +418,8 @@ TEST_F(MenuRun, TitleWidensTheBox) {
   read_items(" T:" + std::string(30, 'x') + " Ed");
   fake.key(esc);
   auto& m = kz::menu_items();
-  kz::run_menu(m.full_frame, m.menu_title, m.item_count, m.max_width);
-  EXPECT_EQ(m.max_width, 30);
+  EXPECT_EQ(kz::menu_width(m.menu_title, m.max_width), 30);
+  kz::run_menu(m.full_frame, m.menu_title, m.items, m.item_count, m.max_width);
   EXPECT_EQ(m.item_count, 1) << "the title is no item";
   EXPECT_EQ(ch_at(5, 23), top_left_corner);
   EXPECT_EQ(ch_at(9, 57), bottom_right_corner);
@@ -444,7 +446,7 @@ TEST_F(MenuRun, SaverStartsOnlyForAText) {
     }
     fake.key(esc);
     auto& m = kz::menu_items();
-    kz::run_menu(m.full_frame, m.menu_title, m.item_count, m.max_width);
+    kz::run_menu(m.full_frame, m.menu_title, m.items, m.item_count, m.max_width);
     EXPECT_EQ(kz::periodic_count(), c.registered) << c.name;
     // The screen saver is set up with KZSAV as read, cut at 60.
     EXPECT_EQ(kz::saver().saver_text, c.registered ? c.held : "") << c.name;

@@ -103,7 +103,7 @@ class PickList : public ::testing::Test {
     return rows;
   }
 
-  std::int16_t run(const kz::string_list& list, std::int16_t current, bool keep = true) {
+  int run(const kz::string_list& list, int current, bool keep = true) {
     kz::pick_list(list, win_top, win_left, win_bottom, win_right, current, false, keep);
     return current;
   }
@@ -174,7 +174,7 @@ TEST_F(PickList, WhereACallStarts) {
   struct start_case {
     const char* name;
     int saved_top;
-    std::int16_t current;
+    int current;
     bool keep;
     int bar;
     int first;
@@ -190,8 +190,8 @@ TEST_F(PickList, WhereACallStarts) {
   for (const auto& c : cases) {
     SetUp();
     const kz::string_list list = numbered(30);
-    kz::pick_list_module().top_index = static_cast<std::int16_t>(c.saved_top);
-    std::int16_t current = c.current;
+    kz::pick_list_module().top_index = c.saved_top;
+    int current = c.current;
     kz::pick_list(list, win_top, win_left, win_bottom, win_right, current, true, c.keep);
     EXPECT_EQ(current, c.bar) << c.name;
     expect_window(c.first, std::min(c.first + 11, 30), c.bar, c.name);
@@ -222,7 +222,7 @@ TEST_F(PickList, RowsAreCutAndPaddedAndTheBarSwapsColours) {
   kz::list_append(list, long_entry);
   kz::list_append(list, "Short");
   kz::set_position(0, 0);
-  std::int16_t current = 2;
+  int current = 2;
   kz::pick_list(list, win_top, win_left, win_bottom, win_right, current, true, true);
 
   EXPECT_EQ(window_row(win_top), long_entry.substr(0, win_width));
@@ -238,7 +238,7 @@ TEST_F(PickList, RowsAreCutAndPaddedAndTheBarSwapsColours) {
 TEST_F(PickList, ControlBytesInAnEntryStayInTheirCells) {
   kz::string_list list = kz::list_create();
   kz::list_append(list, "Tab\there\rCR\nLF\abell");
-  std::int16_t current = 1;
+  int current = 1;
   kz::pick_list(list, win_top, win_left, win_bottom, win_right, current, true, true);
   EXPECT_EQ(window_row(win_top), padded("Tab\there\rCR\nLF\abell", win_width));
   EXPECT_FALSE(at(win_top, win_right + 1).known);
@@ -321,7 +321,7 @@ TEST_F(PickList, WindowsWithoutRoomDrawNothing) {
     for (const auto key : {down, down, pgdn, up, enter}) {
       fake.key(key);
     }
-    std::int16_t current = 1;
+    int current = 1;
     kz::pick_list(list, c.top, c.left, c.bottom, c.right, current, false, true);
     EXPECT_GT(current, 1) << c.name << ": the keys still move the bar";
     EXPECT_TRUE(kz::console().cells == before) << c.name << ": no cell written";
@@ -332,7 +332,7 @@ TEST_F(PickList, ARowEndingInTheLastCellDoesNotScroll) {
   const kz::string_list list = numbered(3);
   kz::set_position(23, 0);
   kz::show_text("above");
-  std::int16_t current = 1;
+  int current = 1;
   kz::pick_list(list, 24, 60, 24, 79, current, true, true);
   EXPECT_EQ(cells_text(24, 60, 20), padded(entry_name(1), 20));
   EXPECT_EQ(cells_text(23, 0, 5), "above");
@@ -358,7 +358,7 @@ TEST_F(PickList, AnEmptyListClearsTheWindowThenStops) {
   const kz::string_list list = kz::list_create();
   kz::set_position(win_top, win_left);
   kz::show_text("old text");
-  std::int16_t current = 1;
+  int current = 1;
   const int code = kz_test::run_until_exit(
       [&] { kz::pick_list(list, win_top, win_left, win_bottom, win_right, current, true, true); });
   EXPECT_EQ(code, 255);

@@ -1,4 +1,4 @@
-// Environment lookup, dates and names, version text, drive facts and the periodic table.
+// Environment lookup, dates and names, version text and drive facts.
 #include <gtest/gtest.h>
 
 #include "console/console.hpp"
@@ -52,6 +52,9 @@ TEST_F(Services, DateNames) {
                              {2026, 12, 22, "Tuesday", "December"},
                              {1993, 13, 1, "", ""},
                              {1993, 2, 29, "", ""},
+                             // 29 February: every fourth year, not every second.
+                             {1994, 2, 29, "", ""},
+                             {2000, 2, 29, "Tuesday", "February"},
                              {1993, 4, 0, "", ""},
                              // A clock beyond 9999 still has its date; beyond 16 bits none.
                              {10000, 1, 1, "Saturday", "January"},
@@ -96,69 +99,6 @@ TEST_F(Services, DriveAndDirectory) {
   EXPECT_EQ(kz::current_directory(0), "\\home\\user\\work");
   fake.cwd = "/";
   EXPECT_EQ(kz::current_directory(0), "\\");
-}
-
-int ticks_run = 0;
-void count_tick() { ++ticks_run; }
-
-int nested_depth = 0;
-int nested_max = 0;
-void nested_tick() {
-  ++nested_depth;
-  nested_max = std::max(nested_max, nested_depth);
-  ++ticks_run;
-  if (ticks_run == 1) {
-    kz::wait_key_for(3);  // a long wait inside the tick, as the saver display does
-  }
-  --nested_depth;
-}
-
-TEST_F(Services, PeriodicTable) {
-  ASSERT_TRUE(kz::register_periodic(count_tick, 1));
-  EXPECT_EQ(kz::periodic_interval_ticks(0), 18u);
-  for (int i = 1; i < kz::periodic_capacity; ++i) {
-    ASSERT_TRUE(kz::register_periodic(count_tick, 100));
-  }
-  EXPECT_FALSE(kz::register_periodic(count_tick, 1));
-}
-
-TEST_F(Services, PeriodicRunsAboutOnceASecondInsideWaits) {
-  ticks_run = 0;
-  kz::register_periodic(count_tick, 1);
-  kz::start_periodic();
-  kz::start_periodic();  // a second call changes nothing
-  fake.key_after(10'000, 'k');
-  int wakes = 0;
-  std::uint16_t code = 0;
-  while (code == 0) {
-    // Count how often the wait wakes: once per due tick, never spinning.
-    const auto before = fake.now_ns;
-    code = kz::wait_key_for(1);
-    wakes += fake.now_ns > before ? 1 : 0;
-    ASSERT_LT(wakes, 100);
-  }
-  // 18 ticks of 1/18.2 s: one run every 0.989 s, so ten seconds give ten runs.
-  EXPECT_EQ(ticks_run, 10);
-}
-
-TEST_F(Services, PeriodicNeverRunsTwiceAtOnce) {
-  ticks_run = 0;
-  nested_depth = nested_max = 0;
-  kz::register_periodic(nested_tick, 1);
-  kz::start_periodic();
-  fake.key_after(7'000, 'k');
-  EXPECT_EQ(kz::wait_key(), 'k');
-  EXPECT_EQ(nested_max, 1);
-  // The run that fell due during the long one came right after it, then once a second.
-  EXPECT_EQ(ticks_run, 6);
-}
-
-TEST_F(Services, PeriodicStopsAtExit) {
-  ticks_run = 0;
-  kz::register_periodic(count_tick, 1);
-  kz::start_periodic();
-  kz_test::run_until_exit([] { kz::exit_process(0); });
-  EXPECT_FALSE(kz::run_periodic().has_value());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "console/console.hpp"
 #include "console/services.hpp"
+#include "core/code_page_check.hpp"
 #include "core/exit.hpp"
 #include "core/options.hpp"
 #include "core/words.hpp"
@@ -26,13 +27,27 @@ bool is_answer_key(std::uint16_t code) {
   return contains_text(options().answer_keys, key_character(code));
 }
 
+// Whether the option words name DEBUG, read as read_ask_arguments reads them but not applied.
+bool ask_words_name_debug() {
+  const int start = word_position();
+  next_word();
+  next_word();
+  bool named = false;
+  for (int i = 0; i < option_words; ++i) {
+    const text word = fixed(to_upper(next_word()), option_capacity);
+    named = named || held_option_keyword(word) == option_keyword::debug;
+  }
+  return_to_word(start);
+  return named;
+}
+
 }  // namespace
 
 void ask_reset() { state = ask_state{}; }
 
 void read_ask_arguments() {
   state.ask_prompt = fixed(next_word(), prompt_capacity);
-  options().answer_keys = fixed(to_upper(next_word()), prompt_capacity);
+  set_answer_keys(fixed(to_upper(next_word()), prompt_capacity));
   for (int i = 0; i < option_words; ++i) {
     const text word = fixed(to_upper(next_word()), option_capacity);
     if (!only_blanks(word)) {
@@ -84,6 +99,7 @@ std::uint16_t timed_key_wait() {
 
 void ask_mode() {
   console_to_standard_output();
+  check_code_page_setting(ask_words_name_debug());
   flush_keys();
   read_ask_arguments();
   console_newline();
@@ -105,7 +121,7 @@ void ask_mode() {
     const auto& answer_keys = options().answer_keys;
     for (int i = 1; i <= text_length(answer_keys); ++i) {
       if (text_equal(text_slice(answer_keys, i, 1), wanted)) {
-        exit_with_errorlevel(static_cast<std::int16_t>(i));
+        exit_with_errorlevel(i);
       }
     }
     fatal_error("Program Error: Input key not found!");

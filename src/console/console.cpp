@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "periodic.hpp"
 #include "services.hpp"
 
 namespace kz {

@@ -1,10 +1,17 @@
-// The seam between the program and the machine: terminal, keys, clocks, speaker, environment,
-// file system facts and the end of the process. The build links one platform folder
-// (src/platform/posix or src/platform/windows), which implements this and nothing more; the tests
-// link a fake. Nothing above the console layer includes a system header.
+// The seam between the program and the machine, the whole of it: the characters of the run
+// (characters); the terminal (has_terminal, present, terminal_cursor, move_terminal_cursor,
+// bell, write_terminal, terminal_new_line); standard output and error (write_stdout,
+// write_stderr); keys (read_key, discard_typeahead); time (monotonic_ns, local_now,
+// sleep_until); the speaker (start_tone); the services (environment, drive_number, free_bytes,
+// working_directory, kernel_release); the script's own texts (command_source,
+// environment_source, set_closing_line); and the end (exit_process). Beside the class: the
+// machine of the build (host_platform) and its command tail (host_command_tail). The build links
+// one platform folder (src/platform/posix or src/platform/windows), which implements this and
+// nothing more; the tests link a fake. Nothing above the console layer includes a system header.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -55,6 +62,28 @@ struct screen_frame {
   bool cursor_visible = true;
 };
 
+// A text as the script wrote it, for what is handed back as it was given: its bytes in the
+// script's own encoding (the locale's on POSIX, UTF-8 on Windows), and whether that is UTF-8.
+// Each character of its code page form is one UTF-8 sequence of it, or one byte that is none
+// of one; outside UTF-8, one byte.
+struct source_text {
+  std::string bytes;
+  bool utf8 = false;
+};
+
+// What the machine says of the characters of a run, read before anything is converted: the
+// console's code page is chosen from it (choose_code_page), and with it how a terminal that is
+// not UTF-8 shows and types them.
+struct character_choice {
+  // The KZCP setting as it stands; empty when unset.
+  std::string code_page_setting;
+  // The system's own code page, taken when KZCP names no known one: the OEM code page on
+  // Windows, 437 where there is none.
+  int system_code_page = 437;
+  // A terminal that is not UTF-8 shows Latin-1 (true) or only ASCII (false).
+  bool latin1_terminal = false;
+};
+
 // Broken-down local time of day.
 struct local_time {
   int year = 1980;
@@ -69,6 +98,11 @@ struct local_time {
 class platform {
  public:
   virtual ~platform() = default;
+
+  // Characters.
+  // The run's characters, as the machine read them when it was made; the program selects
+  // them at every start (program_reset), before the command tail is decoded.
+  virtual character_choice characters() = 0;
 
   // Terminal.
   // True when there is a terminal to draw on: one that can place the cursor.
@@ -124,14 +158,26 @@ class platform {
   // The kernel's release text ("6.1.0-18-amd64").
   virtual std::string kernel_release() = 0;
 
+  // The script's own texts, made only when asked for: they double what is kept.
+  // The command tail that host_command_tail's tail was decoded from, character for character.
+  virtual source_text command_source() = 0;
+  // The value of environment()'s entry at the index, in the script's own encoding.
+  virtual std::string environment_source(std::size_t index) = 0;
+  // A last line for standard output in the script's own encoding (command_source's), written
+  // with the system's new line once the terminal has been put back at the process end: as it
+  // is into a pipe or a file, with each control character as its glyph onto a terminal. A line
+  // that cannot be written changes nothing, the exit code included.
+  virtual void set_closing_line(std::string line) = 0;
+
   // The end: restores the terminal and ends the process with the code's low 8 bits.
   [[noreturn]] virtual void exit_process(int code) = 0;
 };
 
 // The machine of this build, made on first use; one per process. Defined by the platform folder.
 platform& host_platform();
-// The command tail as this system hands it over, in code page 437: a blank and the arguments
-// (rebuilt from argv where the system keeps no raw command line).
+// The command tail as this system hands it over, in the console's code page, which must be
+// selected first (program_reset): a blank and the arguments (rebuilt from argv where the
+// system keeps no raw command line).
 std::string host_command_tail(int argc, char** argv);
 // Before a plain answer (--help, --version) is written with no machine made: a write that fails
 // is an error the caller reports, not a signal that ends the process.

@@ -1,7 +1,7 @@
-// Environment, drive, directory and version queries, the date and time with English names, and
-// the periodic table that the key waits run.
+// Environment, drive, directory and version queries, and the date and time with English names.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -13,7 +13,10 @@ namespace kz {
 // Year in the high word, month * 256 + day in the low word.
 using date_value = std::uint32_t;
 
+// The variable's value (the name matched in upper case, up to a blank or '='); empty when unset.
 text environment_value(std::string_view name);
+// The variable's place in the machine's environment list, nullopt when unset.
+std::optional<std::size_t> environment_index(std::string_view name);
 // Whether a switch's value turns it on: anything but empty, 0, false or no (in any letter case).
 bool switch_value_on(std::string_view value);
 // ACCESSIBLE is on: the plain presentation, for screen readers and braille displays.
@@ -37,22 +40,5 @@ text month_name(date_value d);
 text time_of_day_text();
 // Seconds since midnight of the local time.
 std::int32_t time_of_day_seconds();
-
-using periodic_procedure = void (*)();
-constexpr int periodic_capacity = 32;
-// Enters a procedure run every interval seconds (18 ticks each); false when the table is full.
-// Ticks run only inside the key waits, a moment at which any procedure may run, so an entry
-// needs no level of moments it allows.
-bool register_periodic(periodic_procedure procedure, unsigned interval_seconds);
-// Connects the table to the tick; a second call does nothing.
-void start_periodic();
-// Counts the ticks passed up to now and runs what is due, unless a procedure runs already.
-// Returns the monotonic time at which the next procedure falls due, nullopt when none will.
-std::optional<std::int64_t> run_periodic();
-// The interval in ticks of the entry (for tests).
-std::uint32_t periodic_interval_ticks(int index);
-int periodic_count();
-// Empty, unconnected table.
-void periodic_reset();
 
 }  // namespace kz

@@ -2,17 +2,14 @@
 // words, so that "--HELP", "--helpme" or "--help x" stay the program's own words.
 #include "control/conventions.hpp"
 
+#include <string>
 #include <string_view>
 
-#ifndef KZ_VERSION
-#error "KZ_VERSION comes from the project's version in CMake"
-#endif
+#include "core/version.hpp"
 
 namespace kz {
 
 namespace {
-
-constexpr std::string_view version = "kzchoose " KZ_VERSION "\n";
 
 // Plain ASCII, at most 79 columns a line: it goes to pipes, pagers and terminals alike.
 constexpr std::string_view usage =
@@ -56,6 +53,9 @@ constexpr std::string_view usage =
     "  KZP          menu box position, RRCC (row 0-16, column 0-79)\n"
     "  KZSAV        screen-saver text; also a clock on the menu screen\n"
     "  KZH          title of the menu screen\n"
+    "  KZOUT        text or number: MENU also writes the chosen item's own text\n"
+    "               (as given, not cut to the box) or its whole number on standard\n"
+    "               output, once the terminal is put back: x=$(kzchoose MENU ...)\n"
     "  KZCLR        MONO for the monochrome colours\n"
     "  NO_COLOR     non-empty: the monochrome colours, unless KZCLR is set\n"
     "  KZCP         the code page of the texts and keys: 437 (the default), 737,\n"
@@ -67,7 +67,7 @@ constexpr std::string_view usage =
     "\n"
     "Exit status:\n"
     "  n            the answer key's position, or the chosen item's number\n"
-    "               (the shell sees it modulo 256)\n"
+    "               (the shell sees it modulo 256; KZOUT=number gives it whole)\n"
     "  0            Esc, no answer, the banner, and every error\n"
     "  128+n        ended by signal n, the terminal restored\n"
     "\n"
@@ -75,7 +75,10 @@ constexpr std::string_view usage =
 
 }  // namespace
 
-std::string_view version_line() { return version; }
+std::string_view version_line() {
+  static const std::string line = "kzchoose " + std::string(program_version()) + "\n";
+  return line;
+}
 
 std::string_view help_text() { return usage; }
 
@@ -88,7 +91,7 @@ std::optional<std::string_view> convention_answer(std::span<const char* const> a
     return usage;
   }
   if (only == "--version") {
-    return version;
+    return version_line();
   }
   return std::nullopt;
 }

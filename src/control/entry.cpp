@@ -5,8 +5,10 @@
 #include "ask/ask_mode.hpp"
 #include "console/code_page.hpp"
 #include "console/console.hpp"
+#include "console/periodic.hpp"
 #include "console/services.hpp"
 #include "control/banner.hpp"
+#include "core/code_page_check.hpp"
 #include "core/exit.hpp"
 #include "core/options.hpp"
 #include "core/words.hpp"
@@ -18,7 +20,6 @@ namespace kz {
 namespace {
 
 constexpr std::size_t command_word_capacity = 20;
-constexpr std::size_t kzcp_capacity = 20;
 
 void check_system_version() {
   if (text_to_long(dos_version_text()) < 2) {
@@ -26,35 +27,18 @@ void check_system_version() {
   }
 }
 
-// The platform has read KZCP already (a code page it does not know leaves it on its default);
-// here an unknown value stops the run before a mode shows anything in the wrong letters. The
-// message goes where the mode's own errors go: ASK's to standard output, the plain list's as
-// lines on the terminal.
-void check_code_page_setting(std::string_view command_word) {
-  const text setting = environment_value("KZCP");
-  if (code_page_setting_valid(setting)) {
-    return;
-  }
-  if (text_equal(command_word, "ASK")) {
-    console_to_standard_output();
-  } else if (text_equal(command_word, "MENU") && accessible_presentation() &&
-             machine().has_terminal()) {
-    console_to_terminal_lines();
-  }
-  fatal_error("KZCP environment variable " + fixed(setting, kzcp_capacity) +
-              " is not a code page: " + known_code_pages_text());
-}
-
 }  // namespace
 
-void reset_program(platform& m) {
+void program_reset(platform& m) {
+  // First, before any text is converted: the characters of the run, as the machine read them.
+  select_characters(m.characters());
   console_reset(m);
   periodic_reset();
   options_reset();
   set_debug_mode(false);
   store_command_tail("");
   ask_reset();
-  reset_menu();
+  menu_mode_reset();
   saver_reset();
 }
 
@@ -67,13 +51,14 @@ void program_entry(std::string_view tail) {
   }
   store_command_tail(tail);
   const text command_word = fixed(to_upper(next_word()), command_word_capacity);
-  check_code_page_setting(command_word);
+  // Each mode checks KZCP itself, once it knows where its errors go.
   if (text_equal(command_word, "ASK")) {
     ask_mode();
   }
   if (text_equal(command_word, "MENU")) {
     menu_mode();
   }
+  check_code_page_setting(false);
   fatal_error("Unknown Command [" + command_word + "]  Enter \"KZCHOOSE /?\" For Help");
 }
 

@@ -33,7 +33,7 @@ void fatal_error(std::string_view message) {
   exit_with_errorlevel(0);
 }
 
-void exit_with_errorlevel(std::int16_t level) {
+void exit_with_errorlevel(int level) {
   if (debug_flag) {
     console_newline();
     console_write("DOS Errorlevel = " + long_to_text(level), -1);

@@ -13,7 +13,8 @@ bool debug_mode();
 void error_sound();
 // "KZCHOOSE ERROR: " and the message, a pause, then errorlevel 0.
 [[noreturn]] void fatal_error(std::string_view message);
-// The debug display when asked for, the cursor at the start of the bottom line, the end.
-[[noreturn]] void exit_with_errorlevel(std::int16_t level);
+// The debug display when asked for (the whole level), the cursor at the start of the bottom
+// line, the end with the level's low 8 bits.
+[[noreturn]] void exit_with_errorlevel(int level);
 
 }  // namespace kz

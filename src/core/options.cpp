@@ -38,38 +38,58 @@ text option_value(std::string_view word) {
 
 }  // namespace
 
-option_settings& options() { return settings; }
+option_keyword held_option_keyword(std::string_view word) {
+  struct keyword_name {
+    option_keyword keyword;
+    std::string_view name;
+  };
+  static constexpr keyword_name order[] = {{option_keyword::default_key, "DEFAULT"},
+                                           {option_keyword::timeout, "TIMEOUT"},
+                                           {option_keyword::debug, "DEBUG"},
+                                           {option_keyword::notime, "NOTIME"}};
+  for (const auto& [keyword, name] : order) {
+    if (holds_keyword(word, name)) {
+      return keyword;
+    }
+  }
+  return option_keyword::none;
+}
+
+const option_settings& options() { return settings; }
 
 void options_reset() { settings = option_settings{}; }
 
+void set_answer_keys(std::string_view keys) { settings.answer_keys = keys; }
+
 bool parse_option(std::string_view word, std::string_view mode) {
-  if (holds_keyword(word, "DEFAULT")) {
-    const text value = option_value(word);
-    if (text_equal(mode, "ask")) {
-      settings.default_key = left_text(value, 1);
-      if (!contains_text(settings.answer_keys, settings.default_key)) {
-        fatal_error("The default key is not a valid key!");
+  switch (held_option_keyword(word)) {
+    case option_keyword::default_key: {
+      const text value = option_value(word);
+      if (text_equal(mode, "ask")) {
+        settings.default_key = left_text(value, 1);
+        if (!contains_text(settings.answer_keys, settings.default_key)) {
+          fatal_error("The default key is not a valid key!");
+        }
+      } else {
+        const std::int32_t level = text_to_long(left_text(value, 3));
+        if (level < 0 || level > 250) {
+          fatal_error("The Errorlevel number key is not between 0 and 250!");
+        }
       }
-    } else {
-      const std::int32_t level = text_to_long(left_text(value, 3));
-      if (level < 0 || level > 250) {
-        fatal_error("The Errorlevel number key is not between 0 and 250!");
-      }
+      return true;
     }
-    return true;
-  }
-  if (holds_keyword(word, "TIMEOUT")) {
-    const text value = option_value(word);
-    settings.timeout_seconds = static_cast<std::int16_t>(text_to_long(left_text(value, 5)));
-    return true;
-  }
-  if (holds_keyword(word, "DEBUG")) {
-    set_debug_mode(true);
-    return true;
-  }
-  if (holds_keyword(word, "NOTIME")) {
-    settings.show_countdown = false;
-    return true;
+    case option_keyword::timeout:
+      settings.timeout_seconds =
+          static_cast<std::int16_t>(text_to_long(left_text(option_value(word), 5)));
+      return true;
+    case option_keyword::debug:
+      set_debug_mode(true);
+      return true;
+    case option_keyword::notime:
+      settings.show_countdown = false;
+      return true;
+    case option_keyword::none:
+      break;
   }
   return false;
 }

@@ -1,5 +1,6 @@
 // The word reader: blanks and commas separate words, a word begun with a double quote runs to
-// the next one. Positions only move forward; after the last word the end marker repeats.
+// the next one. Positions move forward, except for a look ahead that returns to where it began;
+// after the last word the end marker repeats.
 #include "core/words.hpp"
 
 #include <array>
@@ -11,6 +12,10 @@ namespace {
 struct word_reader_state {
   text command_tail;
   int tail_position = 0;
+  // The leading blanks and tabs taken off the tail by the first call, and the last word's
+  // place after them.
+  std::size_t trimmed = 0;
+  word_span last_word;
 };
 
 word_reader_state reader;
@@ -33,11 +38,14 @@ text next_word() {
   auto& tail = reader.command_tail;
   const std::size_t size = tail.size();
   if (reader.tail_position > static_cast<int>(size)) {
+    reader.last_word = word_span{};
     return text();
   }
   // Only the first call finds leading blanks or tabs; later ones start at a word character.
   if (reader.tail_position == 0) {
+    const std::size_t before = tail.size();
     tail = trim_leading(tail);
+    reader.trimmed = before - tail.size();
   }
   const std::size_t end_position = tail.size() + 1;
   // Before the word: separators, and double quotes, each of which opens a quoted word.
@@ -46,6 +54,7 @@ text next_word() {
   for (;; ++at) {
     if (at >= tail.size()) {
       reader.tail_position = static_cast<int>(end_position);
+      reader.last_word = word_span{};
       return text();
     }
     const char c = tail[at];
@@ -66,11 +75,22 @@ text next_word() {
     }
   }
   if (end >= tail.size()) {
+    end = tail.size();
     reader.tail_position = static_cast<int>(end_position);
-    return tail.substr(at);
+  } else {
+    reader.tail_position = static_cast<int>(end + 1);
   }
-  reader.tail_position = static_cast<int>(end + 1);
+  reader.last_word = word_span{reader.trimmed + at, reader.trimmed + end};
   return tail.substr(at, end - at);
 }
+
+int word_position() { return reader.tail_position; }
+
+void return_to_word(int position) {
+  reader.tail_position = position;
+  reader.last_word = word_span{};
+}
+
+word_span last_word_span() { return reader.last_word; }
 
 }  // namespace kz

@@ -2,6 +2,7 @@
 // The reader knows nothing of what a word means.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "console/text.hpp"
@@ -12,5 +13,18 @@ namespace kz {
 void store_command_tail(std::string_view tail);
 // The next word, or the empty text when no word is left.
 text next_word();
+// Where the reader stands, and a return there: for a look at the words ahead that reads them
+// again afterwards.
+int word_position();
+void return_to_word(int position);
+
+// Where a word stands in the tail as it was stored: its first character and one past its
+// last, counted from 0.
+struct word_span {
+  std::size_t start = 0;
+  std::size_t end = 0;
+};
+// The span of the word that next_word returned last (empty after the end marker).
+word_span last_word_span();
 
 }  // namespace kz

@@ -3,9 +3,11 @@
 // its capacity without a message.
 #include "menu/menu_items.hpp"
 
-#include <cstdint>
+#include <optional>
 
+#include "console/console.hpp"
 #include "console/services.hpp"
+#include "console/source_text.hpp"
 #include "core/exit.hpp"
 #include "core/options.hpp"
 #include "core/words.hpp"
@@ -33,12 +35,10 @@ bool has_prefix(std::string_view word, std::string_view prefix) {
 // What follows the two-character prefix: characters 3 to 37, trimmed.
 text after_prefix(std::string_view word) { return alltrim(text_slice(word, 3, name_capacity)); }
 
+// Numbers are ints, so no item is lost to their size: the tail holds fewer characters than an
+// int counts (the word reader's positions are ints), and every item takes two of them at least.
 void add_item(std::string_view item_text) {
-  // Item numbers are 16-bit: a menu ends at item 32767.
-  if (state.item_count == INT16_MAX) {
-    return;
-  }
-  const auto n = static_cast<std::int16_t>(state.item_count + 1);
+  const int n = state.item_count + 1;
   const text shown = display_text(n, item_text);
   const auto length = static_cast<std::uint16_t>(text_length(shown));
   if (length > state.max_width) {
@@ -50,11 +50,11 @@ void add_item(std::string_view item_text) {
 
 }  // namespace
 
-menu_items_state& menu_items() { return state; }
+const menu_items_state& menu_items() { return state; }
 
 void menu_items_reset() { state = menu_items_state{}; }
 
-text item_letter(std::int16_t n) {
+text item_letter(int n) {
   if (n >= 1 && n <= static_cast<int>(letters.size())) {
     return text(1, letters[static_cast<std::size_t>(n - 1)]);
   }
@@ -66,7 +66,7 @@ text executing_text(const string_list& items, int n) {
   return "Executing: " + alltrim(text_slice(list_get(items, n), 6, 68));
 }
 
-text display_text(std::int16_t n, std::string_view item_text) {
+text display_text(int n, std::string_view item_text) {
   // Built in place in one allocation: a menu may hold tens of thousands of items.
   text shown;
   shown.reserve(item_text.size() + 7);
@@ -81,9 +81,35 @@ text display_text(std::int16_t n, std::string_view item_text) {
   return shown;
 }
 
-void read_menu_items() {
+bool menu_words_name_debug() {
+  const int start = word_position();
+  bool named = false;
+  for (;;) {
+    const text word = fixed(next_word(), word_capacity);
+    if (only_blanks(word)) {
+      break;
+    }
+    named = named || held_option_keyword(word) == option_keyword::debug;
+  }
+  return_to_word(start);
+  return named;
+}
+
+std::string_view item_source(int n) {
+  if (n < 1 || static_cast<std::size_t>(n) > state.item_sources.size()) {
+    return {};
+  }
+  return state.item_sources[static_cast<std::size_t>(n - 1)];
+}
+
+void read_menu_items(bool keep_sources) {
   state = menu_items_state{};
   state.items = list_create();
+  // The script's own tail, walked in step with the words.
+  std::optional<source_walker> source;
+  if (keep_sources) {
+    source.emplace(machine().command_source());
+  }
   for (;;) {
     const text word = fixed(next_word(), word_capacity);
     if (only_blanks(word)) {
@@ -101,14 +127,22 @@ void read_menu_items() {
       continue;
     }
     if (has_prefix(word, "E:")) {
-      const text value = fixed(environment_value(after_prefix(word)), value_capacity);
+      const text name = after_prefix(word);
+      const text value = fixed(environment_value(name), value_capacity);
       if (only_blanks(value)) {
         fatal_error("Environment Variable for " + word + " Not Found!");
       }
       add_item(value);
+      if (source) {
+        state.item_sources.push_back(machine().environment_source(*environment_index(name)));
+      }
       continue;
     }
     add_item(word);
+    if (source) {
+      const word_span span = last_word_span();
+      state.item_sources.emplace_back(source->characters(span.start, span.end));
+    }
   }
 }
 

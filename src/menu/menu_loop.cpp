@@ -3,10 +3,11 @@
 // themselves, so the item bearing a letter is found however the list was built.
 #include "menu/menu_loop.hpp"
 
+#include <algorithm>
+
 #include "console/console.hpp"
 #include "console/services.hpp"
 #include "core/exit.hpp"
-#include "menu/menu_items.hpp"
 #include "screen/colors.hpp"
 #include "screen/frame.hpp"
 #include "screen/info_screen.hpp"
@@ -69,22 +70,22 @@ int item_of_letter(std::uint16_t key, const string_list& items, int item_count) 
   return 0;
 }
 
-menu_placement place_menu(std::string_view menu_title, std::int16_t item_count,
-                          std::uint16_t& max_width) {
-  const auto title_length = static_cast<std::uint16_t>(text_length(menu_title));
-  if (title_length > max_width) {
-    max_width = title_length;
-  }
+int menu_width(std::string_view menu_title, int max_width) {
+  return std::max(max_width, static_cast<int>(text_length(menu_title)));
+}
+
+menu_placement place_menu(std::string_view menu_title, int item_count, int max_width) {
   const text kzp = fixed(environment_value("KZP"), kzp_capacity);
-  const menu_placement placement = place_menu_box(kzp, item_count, max_width);
+  const menu_placement placement =
+      place_menu_box(kzp, item_count, menu_width(menu_title, max_width));
   if (placement.kzp_error) {
     fatal_error("KZP environment variable " + kzp + " is in error!");
   }
   return placement;
 }
 
-std::int16_t run_menu(bool full_frame, std::string_view menu_title, std::int16_t item_count,
-                      std::uint16_t& max_width) {
+int run_menu(bool full_frame, std::string_view menu_title, const string_list& items, int item_count,
+             int max_width) {
   const menu_placement placement = place_menu(menu_title, item_count, max_width);
   const text saver_text = fixed(environment_value("KZSAV"), saver_capacity);
   const bool clock_runs = !is_blank(saver_text);
@@ -92,15 +93,14 @@ std::int16_t run_menu(bool full_frame, std::string_view menu_title, std::int16_t
   if (clock_runs) {
     setup_screen_saver(saver_text);
   }
-  const std::int16_t selection = menu_keys(pick_window(placement.box), item_count);
+  const int selection = menu_keys(pick_window(placement.box), items, item_count);
   cursor_on();
   set_position(placement.box.bottom + 1, 0);
   return selection;
 }
 
-std::int16_t menu_keys(rect window, std::int16_t item_count) {
-  const string_list& items = menu_items().items;
-  std::int16_t current = 1;
+int menu_keys(rect window, const string_list& items, int item_count) {
+  int current = 1;
   cursor_off();
   set_color("picklist");
   for (;;) {
@@ -117,7 +117,7 @@ std::int16_t menu_keys(rect window, std::int16_t item_count) {
     }
     if (const int n = item_of_letter(key, items, item_count); n > 0) {
       // The bar goes to the chosen item, and the menu ends on it.
-      current = static_cast<std::int16_t>(n);
+      current = n;
       pick_list(items, window.top, window.left, window.bottom, window.right, current, true, true);
       break;
     }

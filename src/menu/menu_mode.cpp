@@ -5,7 +5,9 @@
 
 #include "console/console.hpp"
 #include "console/services.hpp"
+#include "core/code_page_check.hpp"
 #include "core/exit.hpp"
+#include "menu/menu_answer.hpp"
 #include "menu/menu_items.hpp"
 #include "menu/menu_loop.hpp"
 #include "menu/pick_list.hpp"
@@ -19,12 +21,12 @@ namespace {
 
 constexpr int executing_row = 23;
 
-[[noreturn]] void show_selection_and_exit(std::int16_t selection) {
+[[noreturn]] void show_selection_and_exit(const string_list& items, int selection) {
   flush_keys();
   if (selection > 0) {
     center_on_row(executing_row, blank_text(78));
     set_color("highlight");
-    center_on_row(executing_row, executing_text(menu_items().items, selection));
+    center_on_row(executing_row, executing_text(items, selection));
   }
   exit_with_errorlevel(selection);
 }
@@ -44,19 +46,31 @@ void menu_mode() {
   if (plain) {
     console_to_terminal_lines();
   }
-  read_menu_items();
-  auto& m = menu_items();
+  check_code_page_setting(menu_words_name_debug());
+  // The items' own texts are kept only when KZOUT asks for them. Its value is checked once
+  // the words are read, so a DEBUG among them shows the error's errorlevel.
+  const answer_setting answer = read_answer_setting();
+  read_menu_items(answer.kind == answer_output::text);
+  if (answer.kind == answer_output::unknown) {
+    fatal_error(answer_setting_message(answer.value));
+  }
+  const menu_items_state& m = menu_items();
   // An empty list would only fail once the bar asks for item 1, after the screen is drawn.
   if (m.item_count < 1) {
     fatal_error("No menu items given!");
   }
   if (plain) {
-    write_selection_and_exit(run_plain_menu(m.full_frame, m.menu_title, m.item_count, m.max_width));
+    const int selection =
+        run_plain_menu(m.full_frame, m.menu_title, m.items, m.item_count, m.max_width);
+    hand_over_answer(answer.kind, selection);
+    write_selection_and_exit(m.items, selection);
   }
-  show_selection_and_exit(run_menu(m.full_frame, m.menu_title, m.item_count, m.max_width));
+  const int selection = run_menu(m.full_frame, m.menu_title, m.items, m.item_count, m.max_width);
+  hand_over_answer(answer.kind, selection);
+  show_selection_and_exit(m.items, selection);
 }
 
-void reset_menu() {
+void menu_mode_reset() {
   menu_items_reset();
   pick_list_reset();
 }

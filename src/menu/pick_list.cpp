@@ -144,7 +144,7 @@ pick_move move_bar(std::uint16_t key, int current, int top_index, int count, int
 }
 
 std::uint16_t pick_list(const string_list& list, int top, int left, int bottom, int right,
-                        std::int16_t& current_io, bool display_only, bool keep) {
+                        int& current_io, bool display_only, bool keep) {
   const window w{top, left, bottom, right};
   const int count = list_count(list);
   int current = current_io;
@@ -166,8 +166,8 @@ std::uint16_t pick_list(const string_list& list, int top, int left, int bottom, 
   }
   // Written back on every way out, so the next call starts where this one ended.
   auto leave = [&](int chosen) {
-    current_io = static_cast<std::int16_t>(chosen);
-    state.top_index = static_cast<std::int16_t>(top_index);
+    current_io = chosen;
+    state.top_index = top_index;
   };
 
   bool full_redraw = true;

@@ -16,7 +16,7 @@ struct string_list {
 };
 
 struct pick_list_state {
-  std::int16_t top_index = 1;
+  int top_index = 1;
 };
 
 pick_list_state& pick_list_module();
@@ -32,7 +32,7 @@ int list_count(const string_list& list);
 // keep) a key the list does not handle, and gives that key (0 when display_only, which only
 // shows); current is 0 after Esc.
 std::uint16_t pick_list(const string_list& list, int top, int left, int bottom, int right,
-                        std::int16_t& current, bool display_only, bool keep);
+                        int& current, bool display_only, bool keep);
 
 // What a key asks of the window besides moving the bar.
 enum class pick_redraw { none, scroll_up, scroll_down, full };

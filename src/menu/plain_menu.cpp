@@ -37,17 +37,16 @@ text plain_prompt(int item_count) {
   } else if (shown == 3) {
     letters += ", B, or C";
   } else if (shown > 3) {
-    letters += ", B, up to " + item_letter(static_cast<std::int16_t>(shown));
+    letters += ", B, up to " + item_letter(shown);
   }
   return "Press " + letters + ", Enter for the current item, Esc to leave, F1 for info.";
 }
 
 text plain_item_line(const string_list& items, int n) { return alltrim(list_get(items, n)); }
 
-std::int16_t run_plain_menu(bool full_frame, std::string_view menu_title, std::int16_t item_count,
-                            std::uint16_t max_width) {
+int run_plain_menu(bool full_frame, std::string_view menu_title, const string_list& items,
+                   int item_count, int max_width) {
   const rect window = pick_window(place_menu(menu_title, item_count, max_width).box);
-  const string_list& items = menu_items().items;
   const int count = list_count(items);
   const int span = pick_span(window.top, window.bottom, count);
   const text prompt = plain_prompt(item_count);
@@ -73,7 +72,7 @@ std::int16_t run_plain_menu(bool full_frame, std::string_view menu_title, std::i
       return 0;
     }
     if (key == keys::enter) {
-      return static_cast<std::int16_t>(current);
+      return current;
     }
     if (key == keys::left || key == keys::right) {
       continue;
@@ -92,15 +91,15 @@ std::int16_t run_plain_menu(bool full_frame, std::string_view menu_title, std::i
       write_line(prompt);
     }
     if (const int n = item_of_letter(key, items, item_count); n > 0) {
-      return static_cast<std::int16_t>(n);
+      return n;
     }
   }
 }
 
-void write_selection_and_exit(std::int16_t selection) {
+void write_selection_and_exit(const string_list& items, int selection) {
   flush_keys();
   if (selection > 0) {
-    write_line(executing_text(menu_items().items, selection));
+    write_line(executing_text(items, selection));
   }
   exit_with_errorlevel(selection);
 }

@@ -9,6 +9,7 @@
 #include "console/cells.hpp"
 #include "console/console.hpp"
 #include "console/services.hpp"
+#include "core/version.hpp"
 #include "screen/date_time.hpp"
 #include "screen/frame.hpp"
 
@@ -16,13 +17,8 @@ namespace kz {
 
 namespace {
 
-#ifndef KZ_VERSION
-#error "KZ_VERSION comes from the project's version in CMake"
-#endif
-
 constexpr const char* screen_title = "KZCHOOSE HELP SCREEN";
-// The build's one version, as --version gives it.
-constexpr const char* program_version_text = "KZCHOOSE Version: " KZ_VERSION;
+constexpr const char* program_version_heading = "KZCHOOSE Version: ";
 constexpr const char* path_heading = "Current Path:";
 constexpr const char* variables_heading = "Environment Variables Used by KZCHOOSE:";
 constexpr std::size_t directory_shown = 48;
@@ -63,6 +59,8 @@ struct info_report {
   std::uint64_t free_bytes = 0;
   text directory;
   text dos_version;
+  // The build's one version, as --version gives it.
+  text program_version_text;
   text path;
   std::array<text, variables.size()> values;
 };
@@ -76,6 +74,7 @@ info_report gather_report() {
   r.directory =
       "Default Dir: " + fixed(drive_label(current_drive()) + current_directory(0), directory_shown);
   r.dos_version = "DOS Version: " + dos_version_text();
+  r.program_version_text = program_version_heading + text(program_version());
   r.path = environment_value("PATH");
   for (std::size_t i = 0; i < variables.size(); ++i) {
     // Joined as a plain string: show_text keeps the first 255 characters of a long value.
@@ -94,7 +93,7 @@ void draw_report(const info_report& r) {
   show_free_space(5, 30, r.free_bytes);
   write_at(7, 2, r.directory);
   write_at(9, 2, r.dos_version);
-  write_at(9, 40, program_version_text);
+  write_at(9, 40, r.program_version_text);
   write_at(11, 2, path_heading);
   // show_text runs a long PATH on over the following rows.
   write_at(12, 4, r.path);
@@ -127,7 +126,7 @@ std::vector<text> info_lines() {
                           r.drive + " " + free_space_text(r.free_bytes),
                           r.directory,
                           r.dos_version,
-                          program_version_text,
+                          r.program_version_text,
                           text(path_heading) + " " + r.path,
                           variables_heading};
   // Row by row, as the two columns of the table read across; no right-hand label covers a

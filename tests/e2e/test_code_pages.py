@@ -110,6 +110,23 @@ class CodePages(TerminalTest):
                 term.keys("x")
                 self.assertEqual(term.exit_status(), 0)
 
+    def test_an_unknown_code_page_waits_for_no_key_without_a_terminal(self):
+        # MENU's refusal comes first: the KZCP error's pause would wait on standard input, a
+        # pipe that stays open here, for a key no one types.
+        started = time.monotonic()
+        run = subprocess.Popen([harness.BINARY, "MENU", "a", "b"], stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               env={**os.environ, "KZCP": "1252"}, start_new_session=True)
+        try:
+            out, err = run.communicate(timeout=10)
+        finally:
+            run.kill()
+            run.wait()
+        self.assertLess(time.monotonic() - started, 5)
+        self.assertEqual(run.returncode, 0)
+        self.assertEqual(out, b"")
+        self.assertEqual(err, b"KZCHOOSE ERROR: MENU mode needs a terminal to draw on.\n")
+
 
 def make_latin1_locale(where):
     """de_DE.ISO-8859-1 made by localedef under where; None when it cannot be made here."""

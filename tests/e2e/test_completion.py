@@ -14,7 +14,7 @@ import unittest
 import harness
 
 BASH = "share/bash-completion/completions/kzchoose"
-ZSH = "share/zsh/vendor-completions/_kzchoose"
+ZSH = "share/zsh/site-functions/_kzchoose"
 FISH = "share/fish/vendor_completions.d/kzchoose.fish"
 
 # The environment of every shell: one variable to find after E:, one whose lower-case name the
@@ -144,6 +144,8 @@ class Completion(harness.InstalledTest):
             # The values of the variables the program reads, in an assignment.
             ("KZCLR=", 1, ["$ KZCLR=MONO"]),
             ("KZCP=86", 1, ["$ KZCP=86", "860  861  862  863  865  866  869"]),
+            ("KZOUT=", 1, ["$ KZOUT=", "number  text"]),
+            ("export KZOUT=T", 1, ["$ export KZOUT=text"]),
             ("export ACCESSIBLE=", 1, ["$ export ACCESSIBLE=1"]),
         ]
         shown = self.typed_in(lambda d: ["zsh", "-i"], ".zshrc", rc,

@@ -93,6 +93,16 @@ class Examples(TerminalTest):
         term.keys("c")
         self.assertEqual(term.exit_status(), 0)
 
+    def test_pick_target_catches_the_text(self):
+        for keys, status, shown in ((["Down", "Enter"], 0, "Deploying to eu west..."),
+                                    (["Escape"], 1, "Nothing deployed.")):
+            with self.subTest(keys=keys):
+                term = self.run_example("pick-target.sh")
+                term.wait_text("C. us east")
+                term.keys(*keys)
+                self.assertEqual(term.exit_status(), status)
+                self.assertIn(shown, [r.rstrip() for r in term.rows()])
+
 
 if __name__ == "__main__":
     harness.main()

@@ -11,6 +11,7 @@ from harness import TerminalTest, kz
 
 MENU = ("MENU", "One", "Two", "Three", "Four")
 PAUSE = object()  # a gap longer than the lone-Esc delay, shorter than a sequence's
+SPLIT = object()  # 60 ms, a slow link's gap inside one key
 
 
 def send_bytes(term, data):
@@ -83,6 +84,8 @@ class HostileKeys(TerminalTest):
         for part in parts:
             if part is PAUSE:
                 time.sleep(0.08)
+            elif part is SPLIT:
+                time.sleep(0.06)
             elif isinstance(part, bytes):
                 send_bytes(term, part)
             else:
@@ -117,6 +120,32 @@ class HostileKeys(TerminalTest):
         for name, parts, env in cases:
             with self.subTest(name):
                 self.check_menu(parts, 1, env)
+
+    def test_keys_split_by_a_slow_link(self):
+        """A key whose bytes come 60 ms apart is still that key: CSI D is Left (the bar stays
+        on A), never the letter D; outside UTF-8 the byte 0x9B keeps its short wait."""
+        cases = [
+            ("ESC [ and D 60 ms apart", [b"\x1b[", SPLIT, b"D"], 1, None),
+            ("U+009B and D 60 ms apart", ["\u009b".encode(), SPLIT, b"D"], 1, None),
+            ("U+009B cut inside its UTF-8 and D", [b"\xc2", SPLIT, b"\x9b", SPLIT, b"D"], 1,
+             None),
+            ("0x9B and D 80 ms apart under LANG=C", [b"\x9b", PAUSE, b"D"], 4,
+             {"LANG": "C", "LC_ALL": "C"}),
+        ]
+        for name, parts, code, env in cases:
+            with self.subTest(name):
+                self.check_menu(parts, code, env)
+
+    def test_a_character_split_by_a_slow_link(self):
+        """Cyrillic En (0xD0 0x9D in UTF-8) in two pieces 60 ms apart answers its key; its
+        second byte is never an 8-bit OSC that swallows the keys after it."""
+        term = self.terminal(kz("ASK", "Да? ", "НД"), env={"KZCP": "866"})
+        term.wait_text("Да?")
+        send_bytes(term, b"\xd0")
+        time.sleep(0.06)
+        send_bytes(term, b"\x9d")
+        self.assertEqual(term.exit_status(), 1)
+        self.assertIn("Да? Н", term.text())
 
     def test_keys_of_the_term_entry(self):
         cases = [

@@ -24,10 +24,13 @@ SHOW_CURSOR = b"\x1b[?25h"
 
 def daylight_saving_ending_in(seconds):
     """A TZ rule one hour ahead of UTC whose daylight saving time ends about the given seconds
-    from now (the clock then goes back an hour); the rule's end is local daylight time."""
-    end = time.gmtime(int(time.time()) + 1 + seconds + 3600)
-    return (f"KST0KDT-1,0/0,{end.tm_yday - 1}/"
-            f"{end.tm_hour:02d}:{end.tm_min:02d}:{end.tm_sec:02d}")
+    from now (the clock then goes back an hour). It begins at today's midnight and ends later
+    the same day of the standard-time year, the end's hour past 24 when that is after
+    midnight in daylight time, so that the rule holds on any date, 31 December too."""
+    today = time.gmtime(int(time.time()))
+    end = today.tm_hour * 3600 + today.tm_min * 60 + today.tm_sec + 1 + seconds + 3600
+    day = today.tm_yday - 1
+    return f"KST0KDT-1,{day}/0,{day}/{end // 3600}:{end // 60 % 60:02d}:{end % 60:02d}"
 
 
 MENU = ["MENU", "T:Tools", "Editor", "Painter"]

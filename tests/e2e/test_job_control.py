@@ -115,8 +115,14 @@ class StoppedJobs(ShellTest):
                         time.sleep(0.3)
                         term.type_line("fg")
                     self.assertTrue(wait_gone(pid, 1.0), "the stopped job still lives")
-                    term.type_line("jobs")
-                    term.wait_for(lambda: "erminated" in term.text(), 3, "the job terminated")
+                    # The shell tells of the end at its next prompt once it has reaped the job.
+                    def reported():
+                        if "erminated" in term.text():
+                            return True
+                        term.type_line("jobs")
+                        time.sleep(0.3)
+                        return False
+                    term.wait_for(reported, 5, "the job terminated")
                     self.assertNotIn("tty output", term.text())
                     term.stop_recording()
                     with open(record, "rb") as f:

@@ -73,7 +73,8 @@ class ManualExamples(TerminalTest):
         return term
 
     def test_every_example_has_a_run(self):
-        markers = ["Deploy to production?", "T:Tools", "E:SITE_A"]
+        # The batch file's runs under Wine, in tests/e2e_wine/test_wine_answer.py.
+        markers = ["Deploy to production?", "T:Tools", "E:SITE_A", "T:Check out", "T:Printer"]
         self.assertEqual(len(self.examples), len(markers), "each example is run below")
         for marker in markers:
             self.example(marker)
@@ -131,6 +132,16 @@ class ManualExamples(TerminalTest):
                 term.keys(*keys)
                 self.assertEqual(term.exit_status(), 0)
                 term.wait_for(lambda: on_a_row_of_its_own(term, shown), what=repr(shown))
+
+    def test_text_caught_with_command_substitution(self):
+        for keys, written in ((["Down", "Enter"], "checking out develop"),
+                              (["Escape"], "nothing chosen")):
+            with self.subTest(keys=keys):
+                term = self.run_example("T:Check out")
+                term.wait_text("B. develop")
+                term.keys(*keys)
+                self.assertEqual(term.exit_status(), 0)
+                term.wait_for(lambda: on_a_row_of_its_own(term, written), what=repr(written))
 
 
 if __name__ == "__main__":

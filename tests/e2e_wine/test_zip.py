@@ -32,10 +32,13 @@ FILES = [
     "examples/env-menu.bat",
     "examples/kiosk.bat",
     "examples/launcher.bat",
+    "examples/pick-target.bat",
+    "kzchoose.doc",
     "kzchoose.exe",
     "kzchoose.html",
 ]
-TEXTS = ["LICENSE.txt", "README.txt", "kzchoose.html"] + [f for f in FILES if f.endswith(".bat")]
+TEXTS = ["LICENSE.txt", "README.txt", "kzchoose.doc", "kzchoose.html"] + [
+    f for f in FILES if f.endswith(".bat")]
 # Wine's first start in a new terminal takes a while.
 START = 20.0
 
@@ -77,7 +80,8 @@ class Zip(WineTest):
                 self.assertNotIn(b"\r\r", body)
         readme = self.archive.read(TOP + "README.txt").decode("ascii")
         self.assertIn(f"kzchoose {VERSION} for Windows", readme)
-        for needed in ("PATH", "if errorlevel", "KZSAV", "KZP", "KZH", "KZCLR", "NO_COLOR"):
+        for needed in ("PATH", "if errorlevel", "KZSAV", "KZP", "KZH", "KZCLR", "NO_COLOR", "KZCP",
+                       "ACCESSIBLE", "KZOUT", "kzchoose.doc"):
             self.assertIn(needed, readme)
 
     def test_manual_page_as_html(self):
@@ -86,6 +90,21 @@ class Zip(WineTest):
         for heading in ("SYNOPSIS", "ENVIRONMENT", "EXIT_STATUS", "EXAMPLES", "CAVEATS"):
             self.assertIn(f'id="{heading}"', page)
         self.assertIn(f"kzchoose {VERSION}", page)
+
+    def test_the_banners_document_types_in_the_console(self):
+        # What the usage banner tells the user to type, in the folder of kzchoose.exe.
+        body = self.archive.read(TOP + "kzchoose.doc")
+        self.assertTrue(all(b < 0x80 and b != 0x08 for b in body), "plain ASCII, no overstrike")
+        term = harness.Terminal()
+        self.addCleanup(term.close)
+        term.start(f"cd {shlex.quote(self.root)} && wine cmd /c 'type kzchoose.doc |more'",
+                   env=WINE_ENV)
+        term.wait_text("NAME", START)
+        rows = term.rows()
+        self.assertTrue(rows[0].startswith("KZCHOOSE(1)"), rows)
+        self.assertIn("kzchoose - ask a question or show a menu from a shell script",
+                      "\n".join(rows))
+        self.assertIn("SYNOPSIS", "\n".join(rows))
 
     def example(self, name, *args, env=None):
         """The unpacked example run by Wine's cmd.exe from the unpacked folder, where
@@ -136,6 +155,15 @@ class Zip(WineTest):
         term.wait_text("Connecting to Harbour depot...")
         self.assertEqual(term.exit_status(10), 0)
 
+    def test_pick_target_sets_the_variable(self):
+        for keys, shown in ((["Down", "Enter"], "Deploying to eu west..."),
+                            (["Escape"], "Nothing deployed.")):
+            with self.subTest(keys=keys):
+                term = self.example("pick-target.bat")
+                term.wait_text("C. us east", START)
+                term.keys(*keys)
+                term.wait_text(shown)
+
     def test_kiosk_clock_and_back(self):
         term = self.example("kiosk.bat")
         term.wait_text("Visitor information", START)
@@ -145,7 +173,8 @@ class Zip(WineTest):
         term.keys("Enter")
         term.wait_for(lambda: "C. Leave the kiosk" in term.text(), 10, "the menu again")
         term.keys("c")
-        term.exit_status(10)
+        # Leaving ends the batch file with 0, as kiosk.sh ends.
+        self.assertEqual(term.exit_status(10), 0)
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "console/cp437.hpp"
 #include "console/keys.hpp"
 
 namespace kz_test {
@@ -55,8 +56,19 @@ void fake_platform::keys(std::string_view typed) {
 
 void fake_platform::set_env(std::string_view name, std::string_view value) {
   const std::string prefix = std::string(name) + "=";
-  std::erase_if(env_, [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
+  for (std::size_t i = env_.size(); i-- > 0;) {
+    if (env_[i].rfind(prefix, 0) == 0) {
+      env_.erase(env_.begin() + static_cast<std::ptrdiff_t>(i));
+      env_source_.erase(env_source_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
   env_.push_back(prefix + std::string(value));
+  env_source_.emplace_back(value);
+}
+
+void fake_platform::set_env_utf8(std::string_view name, std::string_view value) {
+  set_env(name, kz::decode_terminal_text(value, true));
+  env_source_.back() = std::string(value);
 }
 
 void fake_platform::set_time(int year, int month, int day, int hour, int minute, int second) {
@@ -260,6 +272,22 @@ std::string fake_platform::working_directory() { return cwd; }
 
 std::string fake_platform::kernel_release() { return release; }
 
-void fake_platform::exit_process(int code) { throw process_exit{code}; }
+kz::source_text fake_platform::command_source() {
+  ++command_source_calls;
+  return source.value_or(kz::source_text{tail, false});
+}
+
+std::string fake_platform::environment_source(std::size_t index) {
+  return index < env_source_.size() ? env_source_[index] : std::string();
+}
+
+void fake_platform::set_closing_line(std::string line) { closing_line = std::move(line); }
+
+void fake_platform::exit_process(int code) {
+  if (closing_line) {
+    out += *closing_line + '\n';
+  }
+  throw process_exit{code};
+}
 
 }  // namespace kz_test

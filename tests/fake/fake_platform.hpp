@@ -29,11 +29,17 @@ class fake_platform : public kz::platform {
   void key_after(std::int64_t milliseconds, std::uint16_t code);
   void keys(std::string_view typed);
   void set_env(std::string_view name, std::string_view value);
+  // A variable as a UTF-8 script sets it: its value decoded to the code page, as a UTF-8
+  // locale's platform decodes it, and kept as written for environment_source.
+  void set_env_utf8(std::string_view name, std::string_view value);
   // The local time now; steps of the time of day scripted before are forgotten.
   void set_time(int year, int month, int day, int hour, int minute, int second);
   // Once the monotonic clock is at_ms past now, the time of day moves by by_ms (negative: set
   // back), as an NTP step or the end of daylight saving time moves it.
   void step_time_of_day(std::int64_t at_ms, std::int64_t by_ms);
+  // The run's characters, as a machine reads them before the run (code page 437, an ASCII
+  // terminal unless a test says otherwise).
+  kz::character_choice chosen_characters;
   // Keys typed ahead before the program started (flush_keys takes them).
   std::vector<std::uint16_t> typeahead;
   bool terminal = true;
@@ -47,6 +53,10 @@ class fake_platform : public kz::platform {
   std::uint64_t free = 12'345'678;
   std::string cwd = "/home/user";
   std::string release = "6.1.0-18-amd64";
+  // The command tail as the script wrote it; without one, command_source gives the tail that
+  // run_program was given, byte for byte.
+  std::optional<kz::source_text> source;
+  std::string tail;
 
   // Observations.
   std::string out;                    // standard output, as written
@@ -55,6 +65,9 @@ class fake_platform : public kz::platform {
   std::vector<std::string> tty_rows;  // the terminal's text as stdout and moves left it
   kz::cell_grid shown{};              // the cells at the last present
   int presents = 0;
+  // The closing line, as set; once the process ends it follows out with its new line.
+  std::optional<std::string> closing_line;
+  int command_source_calls = 0;
   // With keep_presents set, every present in order (its moment and its own copy of the cells)
   // and, for each key wait, how many presents came before it. Off by default: a long fuzz run
   // keeps nothing.
@@ -82,6 +95,7 @@ class fake_platform : public kz::platform {
   std::uint8_t attr_at(int row, int column) const;
 
   // The platform.
+  kz::character_choice characters() override { return chosen_characters; }
   bool has_terminal() override;
   void present(const kz::screen_frame& frame) override;
   std::optional<kz::screen_position> terminal_cursor() override;
@@ -101,6 +115,9 @@ class fake_platform : public kz::platform {
   std::uint64_t free_bytes() override;
   std::string working_directory() override;
   std::string kernel_release() override;
+  kz::source_text command_source() override;
+  std::string environment_source(std::size_t index) override;
+  void set_closing_line(std::string line) override;
   [[noreturn]] void exit_process(int code) override;
 
  private:
@@ -110,7 +127,8 @@ class fake_platform : public kz::platform {
   };
   std::deque<scripted_key> script_;
   std::vector<std::string> env_;
-  std::int64_t base_seconds_ = 0;  // local time at now_ns == 0, in seconds since 1970
+  std::vector<std::string> env_source_;  // each entry's value as written
+  std::int64_t base_seconds_ = 0;        // local time at now_ns == 0, in seconds since 1970
   struct time_step {
     std::int64_t at_ns;
     std::int64_t by_ns;

@@ -1,25 +1,35 @@
 // Runs the whole program on a fake machine and gives back its exit code.
 #pragma once
 
+#include <string>
 #include <string_view>
 
+#include "console/cp437.hpp"
 #include "control/entry.hpp"
 #include "fake/fake_platform.hpp"
 
 namespace kz_test {
 
 // A fresh start of every module on the machine.
-inline void start_program(fake_platform& machine) { kz::reset_program(machine); }
+inline void start_program(fake_platform& machine) { kz::program_reset(machine); }
 
 // Runs the program on the command tail; the exit code, or -1 if it returned (it never should).
 inline int run_program(fake_platform& machine, std::string_view tail) {
   start_program(machine);
+  machine.tail = std::string(tail);
   try {
     kz::program_entry(tail);
   } catch (const process_exit& e) {
     return e.code;
   }
   return -1;
+}
+
+// Runs the program on a tail as a script in a UTF-8 locale writes it: the program gets it in
+// the code page, and its own bytes stay the machine's command source.
+inline int run_utf8_program(fake_platform& machine, std::string_view utf8_tail) {
+  machine.source = kz::source_text{std::string(utf8_tail), true};
+  return run_program(machine, kz::decode_terminal_text(utf8_tail, true));
 }
 
 // Runs a piece of the program that ends the process; the exit code, or -1 if it returned.

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "console/source_text.hpp"
+#include "core/words.hpp"
+
 namespace {
 
 std::string tail_of(const std::vector<const char*>& args, bool utf8 = false) {
@@ -67,6 +70,40 @@ TEST(CommandTail, IsNotCutAt127Characters) {
   const std::string tail = tail_of(args);
   EXPECT_GT(tail.size(), 200u);
   EXPECT_EQ(tail.substr(tail.size() - 7), " Item39");
+}
+
+// Each word the reader cuts from the tail is found, as the script wrote it, in the joined
+// arguments: also a word quoted across two arguments, and in the locale's own encoding.
+TEST(CommandTail, WordsFoundInTheJoinedArguments) {
+  struct source_case {
+    const char* name;
+    std::vector<const char*> args;
+    bool utf8;
+    std::vector<std::string> words;
+  };
+  const source_case cases[] = {
+      {"plain words", {"MENU", "a", "b,c"}, true, {"MENU", "a", "b", "c"}},
+      {"a blank inside an argument", {"MENU", "Paint Shop"}, true, {"MENU", "Paint Shop"}},
+      {"quoted across arguments",
+       {"MENU", "\"Paint", "Shop\"", "x"},
+       true,
+       {"MENU", "Paint Shop", "x"}},
+      {"UTF-8",
+       {"MENU", "Caf\xC3\xA9 \xE2\x9C\x93", "\xE6\x97\xA5,\xFFz"},
+       true,
+       {"MENU", "Caf\xC3\xA9 \xE2\x9C\x93", "\xE6\x97\xA5", "\xFFz"}},
+      {"Latin-1", {"MENU", "Caf\xE9"}, false, {"MENU", "Caf\xE9"}},
+  };
+  for (const source_case& c : cases) {
+    kz::store_command_tail(kz::command_tail_from_args(c.args, c.utf8));
+    kz::source_walker walker(kz::source_text{kz::joined_arguments(c.args), c.utf8});
+    std::vector<std::string> words;
+    while (!kz::next_word().empty()) {
+      const kz::word_span span = kz::last_word_span();
+      words.emplace_back(walker.characters(span.start, span.end));
+    }
+    EXPECT_EQ(words, c.words) << c.name;
+  }
 }
 
 }  // namespace

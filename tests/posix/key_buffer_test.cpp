@@ -92,10 +92,55 @@ TEST(KeyBuffer, DelaysOfALoneEscAndOfABegunSequence) {
   utf8.utf8 = true;
   expect_takes(
       {
-          {"a cut UTF-8 character waits for the escape delay", {{0, "\xc3"}}, 10, wait, 0, 30},
+          {"a cut UTF-8 character waits for the sequence delay", {{0, "\xc3"}}, 10, wait, 0, 200},
           {"its rest within the delay makes it whole", {{0, "\xc3"}, {20, "\xa9"}}, 20, key, 0x82},
+          {"its rest 60 ms on, in the range of the 8-bit controls, makes it whole",
+           {{0, "\xc3"}, {60, "\x87"}},
+           60,
+           key,
+           0x80},
+          {"a character of three bytes, one at a time",
+           {{0, "\xe2"}, {60, "\x95"}, {120, "\x90"}},
+           120,
+           key,
+           0xCD},
+          {"given up on, its first byte is kept as it is", {{0, "\xc3"}}, 200, key, 0xC3},
+          {"CSI typed as U+009B waits for the sequence delay", {{0, "\xc2\x9b"}}, 60, wait, 0, 200},
+          {"CSI as U+009B and B 60 ms on is Down",
+           {{0, "\xc2\x9b"}, {60, "B"}},
+           60,
+           key,
+           kz::keys::down},
+          {"ESC [ and B 60 ms on is Down", {{0, "\x1b["}, {60, "B"}}, 60, key, kz::keys::down},
+          {"U+009B cut after its first byte, then the rest and B",
+           {{0, "\xc2"}, {60, "\x9b"}, {120, "B"}},
+           120,
+           key,
+           kz::keys::down},
       },
       utf8);
+  // Outside UTF-8 the byte 0x9B is also a code page character (437's cent sign): it waits only
+  // the escape delay for a sequence's rest.
+  expect_takes({
+      {"0x9B alone waits the escape delay", {{0, "\x9b"}}, 10, wait, 0, 30},
+      {"0x9B alone is its character once the delay passed", {{0, "\x9b"}}, 30, key, 0x9B},
+      {"0x9B and B within the delay is Down", {{0, "\x9b"}, {20, "B"}}, 20, key, kz::keys::down},
+  });
+}
+
+// The rest of a character whose first byte was given up on is never read as an 8-bit control
+// (0x9D would begin an OSC string and swallow the keys after it), however late it comes.
+TEST(KeyBuffer, TheRestOfACharacterGivenUpOnIsNoControl) {
+  key_buffer_context utf8;
+  utf8.utf8 = true;
+  for (const std::int64_t late_ms : {250, 1000}) {
+    key_buffer buffer;
+    kz::key_buffer_receive(buffer, "\xd0", 0);
+    EXPECT_EQ(kz::key_buffer_take_at(buffer, utf8, false, 200 * ms).key_code, 0xD0);
+    kz::key_buffer_receive(buffer, "\x9dyn", late_ms * ms);
+    EXPECT_EQ(kz::key_buffer_take_at(buffer, utf8, false, late_ms * ms).key_code, 'y') << late_ms;
+    EXPECT_EQ(kz::key_buffer_take_at(buffer, utf8, false, late_ms * ms).key_code, 'n') << late_ms;
+  }
 }
 
 // The lone ESC's delay is short enough to feel at once and long enough for the rest of a

@@ -76,6 +76,7 @@ TEST(KeyDecoder, XtermKeys) {
       {"ctrl delete", "\x1b[3;5~", del},
       {"shift F12", "\x1b[24;2~", f12},
       {"old xterm ctrl up in SS3", "\x1bO5A", up},
+      {"old xterm shift meta up in SS3, a two-digit modifier", "\x1bO10A", up},
   });
 }
 
@@ -302,7 +303,8 @@ std::vector<std::uint16_t> keys_of(const std::vector<std::string>& chunks, bool 
         break;
       }
       EXPECT_GE(d.length, 1u);
-      inside = d.answer == key_answer::drop ? d.continues : kz::key_sequence::none;
+      inside = d.answer == key_answer::drop || d.answer == key_answer::key ? d.continues
+                                                                           : kz::key_sequence::none;
       if (d.answer == key_answer::key) {
         keys.push_back(d.key_code);
       }
@@ -394,7 +396,10 @@ TEST(KeyDecoder, BegunSequencesWaitLongerThanALoneEscape) {
   };
   const std::vector<wait_case> cases = {
       {"lone ESC", "\x1b", false},
-      {"cut UTF-8 character", "\xe2\x95", false},
+      {"cut UTF-8 character", "\xe2\x95", true},
+      {"CSI as U+009B", "\xc2\x9b", true},
+      {"OSC as U+009D", "\xc2\x9d", true},
+      {"ESC and a cut UTF-8 character", "\x1b\xc3", true},
       {"ESC X may be Alt+X", "\x1bX", false},
       {"ESC [", "\x1b[", true},
       {"ESC [ with parameters", "\x1b[1;5", true},
@@ -407,7 +412,7 @@ TEST(KeyDecoder, BegunSequencesWaitLongerThanALoneEscape) {
       {"Linux console key", "\x1b[[", true},
   };
   for (const wait_case& c : cases) {
-    const bool utf8 = c.bytes[0] != '\x1b';
+    const bool utf8 = c.bytes[0] != '\x1b' || (c.bytes.size() > 1 && c.bytes[1] == '\xc3');
     const auto d = decode_key(c.bytes, key_decoder_options{false, utf8, false});
     EXPECT_EQ(d.answer, key_answer::need_more) << c.name;
     EXPECT_EQ(d.in_sequence, c.in_sequence) << c.name;
@@ -530,10 +535,11 @@ TEST(KeyDecoder, EightBitControlsBeginTheirSequences) {
     EXPECT_EQ(report.answer, key_answer::cursor_report) << what;
     EXPECT_EQ(report.report_row, 7) << what;
     EXPECT_EQ(report.length, csi.size() + 4) << what;
-    // A CSI alone waits only the escape delay.
+    // A CSI alone waits for its rest as long as ESC [ in UTF-8, where it is no character;
+    // outside UTF-8 the byte is also the code page's cent sign, and waits only the escape delay.
     const auto alone = decode_key(csi, key_decoder_options{false, utf8, false});
     EXPECT_EQ(alone.answer, key_answer::need_more) << what;
-    EXPECT_FALSE(alone.in_sequence) << what;
+    EXPECT_EQ(alone.in_sequence, utf8) << what;
   }
   // Outside UTF-8 a lone 0x9B (nothing follows within the delay) is code page 437's cent sign,
   // a character a code page terminal types; in UTF-8 a lone C1 control is no key.
@@ -542,6 +548,10 @@ TEST(KeyDecoder, EightBitControlsBeginTheirSequences) {
   EXPECT_EQ(keys_of({"\xc2\x9b"}, true), (std::vector<std::uint16_t>{}));
   EXPECT_EQ(keys_of({"\x9b"}, true), (std::vector<std::uint16_t>{}));
   EXPECT_EQ(keys_of({"\xc2\x85", "a"}, true), (std::vector<std::uint16_t>{'a'}));
+  // U+009F, the last C1 control (APC), opens a string through ST; U+00A0, the first character
+  // after them, is code page 437's no-break space.
+  EXPECT_EQ(keys_of({"\xc2\x9f", "x\x1b\\", "a"}, true), (std::vector<std::uint16_t>{'a'}));
+  EXPECT_EQ(keys_of({"\xc2\xa0"}, true), (std::vector<std::uint16_t>{0xFF}));
   // The other high bytes stay code page characters outside UTF-8, the 8-bit OSC's too.
   EXPECT_EQ(keys_of({"\x82\x9c\x9d"}), (std::vector<std::uint16_t>{0x82, 0x9C, 0x9D}));
   // An 8-bit entry's key string is its key.

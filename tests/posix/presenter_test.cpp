@@ -28,8 +28,9 @@ struct shown_cell {
 };
 
 // Enough of a VT-style terminal for the presenter's sequences: CUP, the relative moves (CUU,
-// CUD, CUF, CUB, CR, BS, LF), REP, SGR, ED 2, DECSC/DECRC, DECTCEM, LF at the bottom scrolling,
-// and the deferred wrap of the last column.
+// CUD, CUF, CUB, CR, BS, LF), SGR, the erases ED 2, EL and ECH (in the colour set, or with bce
+// false in the default colours), DECSC/DECRC, DECTCEM, LF at the bottom scrolling, and the
+// deferred wrap of the last column. Like many terminals (mosh's, GNU screen's) it knows no REP.
 struct fake_terminal {
   int rows;
   int columns;
@@ -40,6 +41,7 @@ struct fake_terminal {
   int fg = 39;
   int bg = 49;
   bool cursor_visible = true;
+  bool bce = true;
   int saved_row = 0, saved_column = 0, saved_fg = 39, saved_bg = 49;
   int glyphs = 0;
   int scrolled = 0;
@@ -51,6 +53,8 @@ struct fake_terminal {
       : rows(r), columns(c), grid(static_cast<std::size_t>(r * c)), row(r - 1) {}
 
   shown_cell& at(int r, int c) { return grid[static_cast<std::size_t>(r * columns + c)]; }
+
+  shown_cell erased() const { return shown_cell{U' ', 39, bce ? bg : 49}; }
 
   void scroll_up() {
     grid.erase(grid.begin(), grid.begin() + columns);
@@ -186,17 +190,22 @@ struct fake_terminal {
           << "relative move out of the window";
       row = std::clamp(to_row, 0, rows - 1);
       column = std::clamp(to_column, 0, columns - 1);
-    } else if (final_byte == 'b') {
-      EXPECT_NE(last_glyph, 0u) << "repeat with no glyph before it";
-      for (int k = 0; k < std::max(ps[0], 1); ++k) {
-        put(last_glyph);
-      }
     } else if (final_byte == 'm') {
       sgr(ps);
     } else if (final_byte == 'J' && ps[0] == 2) {
       for (shown_cell& c : grid) {
-        c = shown_cell{U' ', 39, bg};
+        c = erased();
       }
+    } else if (final_byte == 'K' && ps[0] == 0) {
+      for (int c = column; c < columns; ++c) {
+        at(row, c) = erased();
+      }
+      wrap_pending = false;
+    } else if (final_byte == 'X') {
+      for (int c = column; c < std::min(columns, column + std::max(ps[0], 1)); ++c) {
+        at(row, c) = erased();
+      }
+      wrap_pending = false;
     } else {
       ADD_FAILURE() << "unexpected sequence ending in " << final_byte;
     }
@@ -543,31 +552,34 @@ TEST(Presenter, ScreenAndWindowPositions) {
 
 constexpr int ansi_of_pc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-// xterm's form of the repeat capability, as the terminfo library hands it over.
-constexpr std::string_view xterm_repeat = "%p1%c\x1b[%p2%{1}%-%db";
-
 // Many frames of random changes: after each one the terminal shows exactly the known cells, in
 // their colours, and the cursor stands where a visible cursor is wanted, whatever moves,
-// repeats and colour changes the presenter chose.
+// erases and colour changes the presenter chose, on terminals that erase in the colour set and
+// on those that do not.
 TEST_F(PresenterFrames, RandomUpdatesAlwaysLeaveTheTerminalShowingTheFrame) {
   struct setup {
     const char* name;
     window_size window;
     bool line_feed;
-    bool repeat;
+    bool bce;
+    bool ech;
   };
   const setup setups[] = {
-      {"plain", {25, 80}, false, false}, {"line feeds", {25, 80}, true, false},
-      {"repeats", {25, 80}, true, true}, {"taller and wider", {30, 100}, true, true},
-      {"smaller", {20, 60}, true, true},
+      {"plain", {25, 80}, false, false, false},
+      {"line feeds", {25, 80}, true, false, false},
+      {"erases", {25, 80}, true, true, true},
+      {"erase to the row's end only", {25, 80}, true, true, false},
+      {"taller and wider", {30, 100}, true, true, true},
+      {"smaller", {20, 60}, true, true, true},
   };
   for (const setup& c : setups) {
     SCOPED_TRACE(c.name);
     cells = cell_grid{};
     start(c.window);
     p.line_feed_moves_down = c.line_feed;
-    ASSERT_EQ(kz::presenter_use_repeat(p, c.repeat ? xterm_repeat : ""), c.repeat);
+    kz::presenter_use_erase(p, c.bce, c.ech);
     fake_terminal t(c.window.rows, c.window.columns);
+    t.bce = c.bce;
     std::uint32_t seed = 12345;
     const auto random = [&](std::uint32_t n) {
       seed = seed * 1103515245u + 12345u;
@@ -576,7 +588,12 @@ TEST_F(PresenterFrames, RandomUpdatesAlwaysLeaveTheTerminalShowingTheFrame) {
     const std::uint8_t attributes[] = {0x1F, 0x70, 0x4E, 0x07};
     const std::uint8_t glyphs[] = {' ', 'a', 0xB1, 0xCD, 0x1B, 'z'};
     for (int step = 0; step < 300; ++step) {
-      // Runs of one cell (what repeats are for) and single cells, some put back to unknown.
+      // Runs of one cell (what erases are for) and single cells, some put back to unknown, and
+      // now and then a clear of the whole screen.
+      frame.full_clear = random(40) == 0;
+      if (frame.full_clear) {
+        cells.fill(cell{' ', attributes[random(sizeof attributes)], true});
+      }
       const int changes = 1 + static_cast<int>(random(6));
       for (int k = 0; k < changes; ++k) {
         const int row = static_cast<int>(random(kz::screen_rows));
@@ -621,55 +638,85 @@ TEST_F(PresenterFrames, RandomUpdatesAlwaysLeaveTheTerminalShowingTheFrame) {
   }
 }
 
-TEST_F(PresenterFrames, RepeatSendsRunsOfOneAsciiGlyphShort) {
-  for (const bool utf8 : {true, false}) {
-    SCOPED_TRACE(utf8 ? "UTF-8" : "ASCII");
+// Runs of blanks: erased to the row's end where that is the window's edge, in place with ECH
+// elsewhere where that is shorter, sent as blanks where the terminal erases in its own colours
+// or the run is short; a terminal without REP shows every cell. Right of the screen in a wider
+// window nothing is touched.
+TEST_F(PresenterFrames, RunsOfBlanksAreErasedOnlyInTheColourSet) {
+  struct erase_case {
+    const char* name;
+    window_size window;
+    bool bce;
+    bool ech;
+    bool sends_el;
+    bool sends_ech;
+  };
+  const erase_case cases[] = {
+      {"xterm-256color: bce and ech", {25, 80}, true, true, true, true},
+      {"a narrower window", {25, 60}, true, true, true, true},
+      {"a wider window: the row's end is not the screen's", {25, 100}, true, true, false, true},
+      {"bce without ech", {25, 80}, true, false, true, false},
+      {"tmux-256color, screen: neither", {25, 80}, false, false, false, false},
+      {"ech without bce erases in the wrong colours", {25, 80}, false, true, false, false},
+  };
+  for (const erase_case& c : cases) {
+    SCOPED_TRACE(c.name);
     cells = cell_grid{};
-    start({25, 80}, utf8);
-    ASSERT_TRUE(kz::presenter_use_repeat(p, xterm_repeat));
-    draw(3, 0, std::string(80, ' '), 0x1F);
-    draw(4, 0, std::string(80, '\xB1'), 0x1F);
-    draw(5, 0, "ab");
-    fake_terminal t(25, 80);
+    start(c.window);
+    kz::presenter_use_erase(p, c.bce, c.ech);
+    fake_terminal t(c.window.rows, c.window.columns);
+    t.bce = c.bce;
+    // A title row: a border, a text amid blanks, a border; a row blank to its end; a short gap.
+    draw(3, 0, "\xBA" + std::string(30, ' ') + "KZ MENU SYSTEM" + std::string(34, ' ') + "\xBA",
+         0x1F);
+    draw(4, 0, "ab" + std::string(78, ' '), 0x4E);
+    draw(5, 0, "a   b", 0x07);
     const std::string out = render();
     t.feed(out);
-    EXPECT_NE(out.find(" \x1b[79b"), std::string::npos);
-    EXPECT_EQ(t.row_text(3), std::u32string(80, U' '));
-    // A shade is repeated only where it goes out as an ASCII stand-in.
-    EXPECT_EQ(t.row_text(4), std::u32string(80, utf8 ? U'▒' : U'#'));
-    EXPECT_EQ(out.find("\x1b[79b", out.find("\x1b[79b") + 1) != std::string::npos, !utf8);
-    // Short runs and runs the terminal mostly shows already go out as they are.
-    draw(5, 0, "xx");
-    draw(3, 11, " ", 0x70);
-    const std::string next = render();
-    EXPECT_EQ(next.find('b'), std::string::npos) << next;
-    t.feed(next);
-    EXPECT_EQ(t.row_text(5, 0, 3), U"xx.");
-    EXPECT_EQ(t.at(3, 11).bg, 47);
+    EXPECT_EQ(out.find("\x1b[K") != std::string::npos, c.sends_el) << out;
+    EXPECT_EQ(out.find('X') != std::string::npos, c.sends_ech) << out;
+    const int shown = std::min(80, c.window.columns);
+    const std::u32string title =
+        (U"║" + std::u32string(30, U' ') + U"KZ MENU SYSTEM" + std::u32string(34, U' ') + U"║")
+            .substr(0, static_cast<std::size_t>(shown));
+    EXPECT_EQ(t.row_text(3, 0, shown), title);
+    EXPECT_EQ(t.row_text(4, 0, shown), U"ab" + std::u32string(shown - 2, U' '));
+    EXPECT_EQ(t.row_text(5, 0, 6), U"a   b.");
+    for (int column = 0; column < shown; ++column) {
+      EXPECT_EQ(t.at(3, column).bg, 44) << column;
+      EXPECT_EQ(t.at(4, column).bg, 41) << column;
+    }
+    // Nothing right of the screen.
+    for (int column = 80; column < c.window.columns; ++column) {
+      EXPECT_EQ(t.at(4, column).ch, own_content) << column;
+    }
+    // A blank that only changes its foreground looks the same: nothing goes out for it.
+    draw(4, 40, " ", 0x4F);
+    EXPECT_EQ(render(), "");
   }
 }
 
-TEST(Presenter, RepeatCapabilityFormsItCanExpand) {
-  struct form {
-    const char* name;
-    std::string_view capability;
-    bool usable;
-  };
-  const form forms[] = {
-      {"xterm", xterm_repeat, true},
-      {"the glyph as a number", "%p1%d\x1b[%p2%db", false},
-      {"none", "", false},
-      {"no glyph", "\x1b[%p2%db", false},
-      {"glyph twice", "%p1%c%p1%c\x1b[%p2%db", false},
-      {"a conditional", "%?%p2%t%p1%c\x1b[%p2%db%;", false},
-      {"a control byte", "%p1%c\r\x1b[%p2%db", false},
-      {"cut short", "%p1%c\x1b[%p2%{1", false},
-      {"an unknown parameter", "%p1%c\x1b[%p3%db", false},
-  };
-  for (const form& f : forms) {
-    presenter_state p;
-    kz::presenter_reset(p, {25, 80}, true);
-    EXPECT_EQ(kz::presenter_use_repeat(p, f.capability), f.usable) << f.name;
+// After a clear of the whole screen, a terminal that erases in the colour set shows the blanks
+// already; one that does not is sent them. A blank between words goes out again rather than a
+// longer move over it.
+TEST_F(PresenterFrames, AClearInTheColourSetLeavesItsBlanksUnsent) {
+  for (const bool bce : {true, false}) {
+    SCOPED_TRACE(bce ? "bce" : "no bce");
+    cells.fill(cell{' ', 0x1F, true});
+    start({25, 80});
+    kz::presenter_use_erase(p, bce, bce);
+    draw(12, 30, "Hello World", 0x1F);
+    frame.full_clear = true;
+    frame.clear_attribute = 0x1F;
+    fake_terminal t(25, 80);
+    t.bce = bce;
+    const std::string out = render();
+    t.feed(out);
+    EXPECT_EQ(t.glyphs, bce ? 11 : kz::screen_cells) << out.size();
+    EXPECT_NE(out.find("Hello World"), std::string::npos);
+    EXPECT_EQ(t.row_text(12, 28, 15), U"  Hello World  ");
+    EXPECT_EQ(t.at(0, 0).bg, 44);
+    EXPECT_EQ(t.at(24, 79).bg, 44);
   }
 }
 
@@ -734,6 +781,36 @@ TEST_F(PresenterFrames, SettlingMovesAHiddenCursorOnlyWhenItIsElsewhere) {
   render();
   kz::presenter_forget_cursor(p);
   EXPECT_EQ(kz::presenter_settle_cursor(p), "");
+}
+
+TEST_F(PresenterFrames, BytesAppendedToTheTerminalsBufferAreTheSame) {
+  // Two presenters fed the same frames: one gives its bytes alone, the other appends them to a
+  // buffer that already holds other bytes, as the terminal's buffer does.
+  presenter_state alone;
+  start({25, 80});
+  kz::presenter_reset(alone, {25, 80}, true);
+  frame.cursor_visible = false;
+  frame.cursor_position = kz::screen_position{10, 0};
+  std::string expected = "before";
+  std::string buffer = "before";
+  draw(3, 5, "menu", 0x1F);
+  expected += kz::presenter_render(alone, frame);
+  kz::presenter_render_to(p, frame, buffer);
+  draw(3, 5, "m", 0x70);
+  expected += kz::presenter_render(alone, frame);
+  kz::presenter_render_to(p, frame, buffer);
+  kz::presenter_forget_cursor(alone);
+  kz::presenter_forget_cursor(p);
+  frame.cursor_position = kz::screen_position{12, 4};
+  draw(3, 6, "x");
+  expected += kz::presenter_render(alone, frame);
+  kz::presenter_render_to(p, frame, buffer);
+  expected += kz::presenter_settle_cursor(alone);
+  kz::presenter_settle_cursor_to(p, buffer);
+  expected += kz::presenter_teardown(alone);
+  kz::presenter_teardown_to(p, buffer);
+  EXPECT_EQ(buffer, expected);
+  EXPECT_GT(buffer.size(), std::string_view("before").size());
 }
 
 TEST_F(PresenterFrames, LineFeedsMoveDownOnlyWhenTheTerminalDoesNoOutputProcessing) {

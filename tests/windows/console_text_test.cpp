@@ -42,6 +42,59 @@ TEST(WindowsCommandLine, TailIsWhatFollowsTheProgramsName) {
   kz::select_code_page(437);
 }
 
+// The script's own text of the tail: UTF-8 of what follows the program's name, one character
+// for each of the code page tail's, so the word reader's places find each word in it.
+TEST(WindowsCommandLine, SourceOfTheTailInUtf8) {
+  struct source_case {
+    const char* name;
+    const wchar_t* command_line;
+    std::string source;
+  };
+  const source_case cases[] = {
+      {"ASCII as it is", L"kz MENU \"Paint Shop\" x", " MENU \"Paint Shop\" x"},
+      {"what the code page lacks", L"\"kz.exe\" MENU Caf\u00e9 \u2713 \u65e5",
+       " MENU Caf\xC3\xA9 \xE2\x9C\x93 \xE6\x97\xA5"},
+      {"a pair of surrogates is one character", L"kz \U0001F600x", " \xF0\x9F\x98\x80x"},
+      {"a lone surrogate as U+FFFD", L"kz \xD800x", " \xEF\xBF\xBDx"},
+  };
+  for (const source_case& c : cases) {
+    const std::string source = kz::wide_to_utf8(kz::tail_of_command_line(c.command_line));
+    EXPECT_EQ(source, c.source) << c.name;
+    EXPECT_EQ(kz::utf8_to_cp437(source).size(),
+              kz::command_tail_of_command_line(c.command_line).size())
+        << c.name;
+  }
+}
+
+TEST(WindowsClosingLine, Utf8ToTheConsolesUnicode) {
+  struct wide_case {
+    const char* name;
+    std::string utf8;
+    bool glyphs;
+    std::wstring wide;
+  };
+  const wide_case cases[] = {
+      {"letters and signs", "Caf\xC3\xA9 \xE2\x9C\x93", false, L"Caf\u00e9 \u2713"},
+      {"outside the basic plane", "\xF0\x9F\x98\x80", false, L"\U0001F600"},
+      {"a byte that is no UTF-8",
+       "a\xFF"
+       "b",
+       false, L"a\uFFFDb"},
+      {"controls as they are for a file", "a\x1B[m\r", false, L"a\x1B[m\r"},
+      {"controls as glyphs for a console", "a\x1B[m\r\x7F", true, L"a\u2190[m\u266a\u2302"},
+      {"an 8-bit control as '?' for a console",
+       "\xC2\x9B"
+       "2J",
+       true, L"?2J"},
+  };
+  for (const wide_case& c : cases) {
+    EXPECT_EQ(kz::utf8_to_wide(c.utf8, c.glyphs), c.wide) << c.name;
+  }
+  // Back and forth without loss.
+  EXPECT_EQ(kz::wide_to_utf8(kz::utf8_to_wide("Caf\xC3\xA9 \xF0\x9F\x98\x80", false)),
+            "Caf\xC3\xA9 \xF0\x9F\x98\x80");
+}
+
 TEST(WindowsCommandLine, TailIsNotCutAt127Characters) {
   std::wstring line = L"kzchoose MENU";
   for (int i = 0; i < 40; ++i) {

@@ -9,10 +9,8 @@
 
 namespace kz {
 
-std::string command_tail_from_args(std::span<const char* const> args, bool utf8) {
-  // The words joined first, in one allocation, and then converted in one pass: blanks and
-  // double quotes are ASCII and come through the conversion unchanged, and a cut sequence at a
-  // word's end stays as it is either way, since an ASCII byte follows it.
+std::string joined_arguments(std::span<const char* const> args) {
+  // In one allocation.
   std::size_t length = 0;
   for (const char* arg : args) {
     length += arg == nullptr ? 0 : std::char_traits<char>::length(arg) + 3;
@@ -35,7 +33,14 @@ std::string command_tail_from_args(std::span<const char* const> args, bool utf8)
       tail += '"';
     }
   }
-  return decode_terminal_text(tail, utf8);
+  return tail;
+}
+
+std::string command_tail_from_args(std::span<const char* const> args, bool utf8) {
+  // The words joined first and then converted in one pass: blanks and double quotes are ASCII
+  // and come through the conversion unchanged, and a cut sequence at a word's end stays as it
+  // is either way, since an ASCII byte follows it.
+  return decode_terminal_text(joined_arguments(args), utf8);
 }
 
 }  // namespace kz

@@ -8,7 +8,10 @@
 namespace kz {
 
 // A blank, then the arguments joined by single blanks; an argument holding a blank and no
-// double quote is wrapped in double quotes. Empty when there are no arguments.
+// double quote is wrapped in double quotes. Empty when there are no arguments. In the
+// arguments' own encoding: the script's text of the tail.
+std::string joined_arguments(std::span<const char* const> args);
+// The joined arguments decoded to the code page, character for character.
 std::string command_tail_from_args(std::span<const char* const> args, bool utf8);
 
 }  // namespace kz

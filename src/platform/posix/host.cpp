@@ -1,5 +1,6 @@
-// The POSIX build's machine and command tail: one posix_platform for the process, the console's
-// code page from KZCP (437 by default), and the tail rebuilt from argv in the locale's encoding.
+// The POSIX build's machine and command tail: one posix_platform for the process, told the run's
+// characters (the code page from KZCP, 437 by default, and the locale's character set), and the
+// tail rebuilt from argv in the locale's encoding.
 #include <signal.h>
 
 #include <cstdlib>
@@ -7,7 +8,6 @@
 #include <string>
 
 #include "console/code_page.hpp"
-#include "console/cp437.hpp"
 #include "console/platform.hpp"
 #include "platform/posix/command_tail.hpp"
 #include "platform/posix/locale_charset.hpp"
@@ -17,28 +17,35 @@ namespace kz {
 
 namespace {
 
-// Made before the machine, so before anything is converted: the code page and the terminal's
-// character set.
-struct chosen_characters {
-  chosen_characters() {
-    choose_code_page(std::getenv("KZCP"), default_code_page);
-    select_latin1_terminal(posix_latin1_locale());
+// Read before the machine is made, so before anything is converted: the KZCP setting and the
+// terminal's character set. The locale is read here once, for the machine and the command tail
+// alike.
+struct host_characters {
+  bool utf8 = posix_utf8_locale();
+  character_choice choice{kzcp_setting(), default_code_page, !utf8 && posix_latin1_locale()};
+
+  static std::string kzcp_setting() {
+    const char* value = std::getenv("KZCP");
+    return value != nullptr ? value : "";
   }
 };
 
-}  // namespace
-
-platform& host_platform() {
-  static const chosen_characters chosen;
-  static posix_platform machine;
+posix_platform& host_machine() {
+  static const host_characters chosen;
+  static posix_platform machine(chosen.utf8, chosen.choice);
   return machine;
 }
 
+}  // namespace
+
+platform& host_platform() { return host_machine(); }
+
 std::string host_command_tail(int argc, char** argv) {
-  host_platform();
-  const std::span<const char* const> args(argv + 1,
+  posix_platform& machine = host_machine();
+  const std::span<const char* const> args(argv + (argc > 0 ? 1 : 0),
                                           static_cast<std::size_t>(argc > 0 ? argc - 1 : 0));
-  return command_tail_from_args(args, posix_utf8_locale());
+  machine.keep_arguments(args);
+  return command_tail_from_args(args, machine.utf8());
 }
 
 void host_plain_output() {

@@ -18,7 +18,9 @@ key_decode key_buffer_decode(const key_buffer& buffer, const key_buffer_context&
 
 key_take key_buffer_use(key_buffer& buffer, const key_buffer_context& context,
                         const key_decode& d) {
-  buffer.sequence = d.answer == key_answer::drop ? d.continues : key_sequence::none;
+  buffer.sequence = d.answer == key_answer::drop || d.answer == key_answer::key
+                        ? d.continues
+                        : key_sequence::none;
   buffer.bytes.erase(0, d.length);
   if (d.answer == key_answer::key) {
     // Lines piped in end in a line feed where a terminal's Enter sends a carriage return.
@@ -37,7 +39,9 @@ key_take key_buffer_use(key_buffer& buffer, const key_buffer_context& context,
 }  // namespace detail
 
 void key_buffer_receive(key_buffer& buffer, std::string_view bytes, std::int64_t now_ns) {
-  if (now_ns - buffer.last_byte_ns >= sequence_delay_ns) {
+  // The rest of a character given up on is still its rest: those bytes are never controls.
+  if (now_ns - buffer.last_byte_ns >= sequence_delay_ns &&
+      buffer.sequence != key_sequence::character) {
     buffer.sequence = key_sequence::none;
   }
   buffer.bytes.append(bytes);
@@ -65,7 +69,8 @@ std::optional<screen_position> key_buffer_take_report(key_buffer& buffer,
       --buffer.reports_expected;
       return screen_position{d.report_row - 1, d.report_column - 1};
     }
-    inside = d.answer == key_answer::drop ? d.continues : key_sequence::none;
+    inside = d.answer == key_answer::drop || d.answer == key_answer::key ? d.continues
+                                                                         : key_sequence::none;
     at += d.length;
   }
   return std::nullopt;

@@ -303,11 +303,31 @@ key_decode decode_plain(std::string_view bytes, const key_decoder_options& optio
     }
     return make_key(code, s.length);
   }
-  if (s.status == utf8_status::incomplete && !options.delay_passed) {
-    return need_more(false);
+  if (s.status == utf8_status::incomplete) {
+    // A begun character waits for its rest as a begun sequence does: a slow link may cut it.
+    if (!options.delay_passed) {
+      return need_more(true);
+    }
+    // Given up on, its first byte is kept as it is; the rest, should it still come, is skipped.
+    key_decode d = make_key(b, 1);
+    d.continues = key_sequence::character;
+    return d;
   }
   // Not UTF-8 after all: the byte is kept as it is.
   return make_key(b, 1);
+}
+
+// The continuation bytes of a character given up on (see key_sequence::character); 0 bytes
+// when the next key begins at once.
+key_decode skip_character(std::string_view bytes) {
+  constexpr std::size_t longest_rest = 3;
+  std::size_t i = 0;
+  while (i < bytes.size() && i < longest_rest &&
+         (static_cast<std::uint8_t>(bytes[i]) & 0xC0) == 0x80) {
+    ++i;
+  }
+  return make_drop(
+      i, i == bytes.size() && i < longest_rest ? key_sequence::character : key_sequence::none);
 }
 
 // A sequence at the start of the bytes after ESC, by the built-in rules.
@@ -348,7 +368,7 @@ key_decode decode_escape(std::string_view bytes, const key_decoder_options& opti
     // Alt with a non-ASCII character: no PC key, dropped with the whole character.
     const utf8_sequence s = decode_utf8_sequence(bytes.substr(1));
     if (s.status == utf8_status::incomplete && !options.delay_passed) {
-      return need_more(false);
+      return need_more(true);
     }
     return make_drop(s.status == utf8_status::complete ? 1 + s.length : 2);
   }
@@ -430,7 +450,9 @@ key_decode decode_c1(std::string_view bytes, c1_control c1, const key_decoder_op
   const std::string_view rest = bytes.substr(c1.length);
   if (rest.empty()) {
     if (!options.delay_passed) {
-      return need_more(false);
+      // In UTF-8 the control is no character, so what follows is waited for as long as after
+      // ESC [; outside UTF-8 the byte is also a code page character, as a lone ESC is Esc.
+      return need_more(options.utf8);
     }
     return options.utf8 ? make_drop(c1.length) : make_key(c1.code, 1);
   }
@@ -463,8 +485,10 @@ key_decode decode_key(std::string_view bytes, const key_decoder_options& options
     return need_more(false);
   }
   if (options.inside != key_sequence::none) {
-    const key_decode d =
-        options.inside == key_sequence::csi ? skip_csi(bytes) : skip_string(bytes, 0, options);
+    const key_decode d = options.inside == key_sequence::csi ? skip_csi(bytes)
+                         : options.inside == key_sequence::character
+                             ? skip_character(bytes)
+                             : skip_string(bytes, 0, options);
     if (d.length > 0) {
       return d;
     }

@@ -19,6 +19,9 @@ enum class key_sequence : std::uint8_t {
   none,    // a new key starts
   csi,     // the parameters of a control sequence, up to its final byte
   string,  // a control string (OSC, DCS, APC, PM, SOS), up to its terminator
+  // The continuation bytes of a UTF-8 character whose first byte was given up on: they belong
+  // to it, however late they come, and are never 8-bit controls.
+  character,
 };
 
 enum class key_answer {
@@ -34,12 +37,13 @@ struct key_decode {
   std::size_t length = 0;
   int report_row = 0;  // 1-based, as the terminal counts
   int report_column = 0;
-  // need_more: a sequence has begun (ESC [, ESC O, ESC ], ESC P and the other strings), so the
-  // rest is waited for the sequence delay; otherwise (a lone ESC, a cut UTF-8 character) for the
-  // escape delay.
+  // need_more: a sequence has begun (ESC [, ESC O, ESC ], ESC P and the other strings, their
+  // 8-bit forms in UTF-8, a UTF-8 character), so the rest is waited for the sequence delay;
+  // otherwise (a lone ESC, outside UTF-8 a lone CSI or SS3 byte) for the escape delay.
   bool in_sequence = false;
-  // drop: the sequence goes on after the dropped bytes; the caller passes it back as
-  // key_decoder_options::inside with the bytes that follow.
+  // key or drop: the bytes that follow may still belong to what was used (the rest of a
+  // sequence, of a character); the caller passes it back as key_decoder_options::inside with
+  // them.
   key_sequence continues = key_sequence::none;
 };
 

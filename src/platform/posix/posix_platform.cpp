@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "console/cp437.hpp"
 #include "platform/posix/foreground.hpp"
@@ -37,7 +38,8 @@ bool posix_utf8_locale() {
   return locale_names_utf8(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
 }
 
-posix_platform::posix_platform() {
+posix_platform::posix_platform(bool utf8, character_choice characters)
+    : utf8_(utf8), characters_(std::move(characters)) {
   // A closed standard descriptor would be handed to the terminal or the signal pipe by the next
   // open, and the question would go to the terminal instead of nowhere: fill it with /dev/null.
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
@@ -49,8 +51,6 @@ posix_platform::posix_platform() {
       }
     }
   }
-  utf8_ = posix_utf8_locale();
-  terminfo_ = terminfo_read(getenv("TERM"));
   tzset();
   tty_.stdout_is_terminal = isatty(STDOUT_FILENO) == 1;
   tty_.stderr_is_terminal = isatty(STDERR_FILENO) == 1;
@@ -84,7 +84,6 @@ posix_platform::posix_platform() {
   read_window_size();
   presenter_reset(screen_.presenter, tty_.window, utf8_);
   screen_.presenter.line_feed_moves_down = tty_.raw;
-  presenter_use_repeat(screen_.presenter, terminfo_.repeat_last_character);
   screen_.last_frame.cells = &screen_.last_cells;
   if (tty_.fd >= 0) {
     // A script killed under the program must not leave it drawing on the shell's screen: the
@@ -95,6 +94,15 @@ posix_platform::posix_platform() {
       note_parent_gone();
     }
   }
+}
+
+const terminfo_facts& posix_platform::terminal_entry() {
+  if (!terminfo_) {
+    terminfo_ = terminfo_read(getenv("TERM"));
+    presenter_use_erase(screen_.presenter, terminfo_->back_colour_erase,
+                        terminfo_->erase_characters);
+  }
+  return *terminfo_;
 }
 
 posix_platform::~posix_platform() {
@@ -281,7 +289,7 @@ void posix_platform::look_after_parent() {
 
 // A terminal that cannot place the cursor (TERM=dumb, an entry without cup) is no screen: its
 // keys are still read, but nothing is drawn on it and direct output goes to standard output.
-bool posix_platform::has_terminal() { return tty_.fd >= 0 && terminfo_.cursor_addressing; }
+bool posix_platform::has_terminal() { return tty_.fd >= 0 && terminal_entry().cursor_addressing; }
 
 void posix_platform::present(const screen_frame& frame) {
   if (!has_terminal() || frame.cells == nullptr) {
@@ -304,7 +312,9 @@ void posix_platform::present(const screen_frame& frame) {
 
 void posix_platform::exit_process(int code) {
   restore_terminal();
-  // The handlers stay: the process ends here, and removing them would only cost system calls.
+  // While the handlers stand: a reader that has gone makes the write fail, not end the run.
+  // They stay: the process ends here, and removing them would only cost system calls.
+  write_closing_line();
   // Nothing of ours is buffered (every write is a write()); other modules' stdio is.
   std::fflush(nullptr);
   _exit(code & 0xFF);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -106,8 +107,9 @@ struct drawn_screen {
 class posix_platform final : public platform {
  public:
   // Opens the terminal, enters raw mode and installs the signal handlers; without a terminal,
-  // keys come from standard input.
-  posix_platform();
+  // keys come from standard input. utf8: the locale names UTF-8 (see posix_utf8_locale);
+  // characters: the run's, read before the machine was made.
+  posix_platform(bool utf8, character_choice characters);
   // Gives the terminal back and removes the signal handlers.
   ~posix_platform() override;
   posix_platform(const posix_platform&) = delete;
@@ -115,7 +117,11 @@ class posix_platform final : public platform {
 
   // Whether texts at the edges are UTF-8 (the arguments, the environment, the terminal).
   bool utf8() const { return utf8_; }
+  // The program's arguments, which the command tail was made of; they live as long as the
+  // process.
+  void keep_arguments(std::span<const char* const> args) { arguments_ = args; }
 
+  character_choice characters() override { return characters_; }
   bool has_terminal() override;
   void present(const screen_frame& frame) override;
   std::optional<screen_position> terminal_cursor() override;
@@ -135,9 +141,15 @@ class posix_platform final : public platform {
   std::uint64_t free_bytes() override;
   std::string working_directory() override;
   std::string kernel_release() override;
+  source_text command_source() override;
+  std::string environment_source(std::size_t index) override;
+  void set_closing_line(std::string line) override;
   [[noreturn]] void exit_process(int code) override;
 
  private:
+  // closing_line.cpp: the last line on standard output, once the terminal is given back.
+  void write_closing_line();
+
   // posix_platform.cpp: what a recorded signal makes of the run.
   // Acts on the signals recorded by the handlers.
   void handle_signals();
@@ -185,7 +197,7 @@ class posix_platform final : public platform {
   // Takes the next key out of the byte buffer; cursor reports and non-keys are removed. A cut
   // sequence waits for its delay, unless flush says that nothing more will come.
   std::optional<std::uint16_t> take_buffered_key(bool flush);
-  key_buffer_context key_context() const;
+  key_buffer_context key_context();
   // Blocks until key bytes, a signal or the deadline; false when nothing came.
   bool wait_for_input(std::optional<std::int64_t> until_ns);
 
@@ -207,15 +219,21 @@ class posix_platform final : public platform {
   // Text on the terminal moved its cursor: neither the presenter nor the cache knows it now.
   void text_moved_cursor();
 
+  // The TERM entry's facts, read through the library once, when first needed: a run that
+  // neither draws on the terminal nor reads a key never reads it.
+  const terminfo_facts& terminal_entry();
+
   bool utf8_ = false;
-  // The TERM entry's facts, read once at start.
-  terminfo_facts terminfo_;
+  character_choice characters_;
+  std::optional<terminfo_facts> terminfo_;
   terminal_link tty_;
   key_input keys_;
   cursor_place cursor_;
   drawn_screen screen_;
   // The environment, decoded once when first asked for.
   std::optional<std::vector<std::string>> environment_;
+  std::span<const char* const> arguments_;
+  std::optional<std::string> closing_line_;
 };
 
 }  // namespace kz

@@ -8,7 +8,6 @@
 
 #include "console/cp437.hpp"
 #include "platform/posix/presenter_sequences.hpp"
-#include "platform/posix/terminfo_params.hpp"
 
 namespace kz {
 
@@ -25,11 +24,12 @@ constexpr std::string_view restore_cursor =
     "8";                                               // DECRC
 constexpr std::string_view show_cursor = "\x1b[?25h";  // DECTCEM on
 constexpr std::string_view hide_cursor = "\x1b[?25l";  // DECTCEM off
+constexpr std::string_view erase_line = "\x1b[K";      // EL: blank to the row's end
 
 constexpr std::size_t reserved_bytes = 64 * 1024;
-// A repeat is written for runs of at least this many cells (one repeated cell would be 0, which
-// terminals read as 1).
-constexpr int shortest_repeat = 2;
+// What the move after an erase in place costs at most (CSI n C), for the choice between an
+// erase and the blanks themselves.
+constexpr std::size_t move_after_erase = 4;
 
 void use_attribute(presenter_state& p, std::uint8_t attribute) {
   if (p.sgr != attribute) {
@@ -96,9 +96,11 @@ void scroll_terminal(presenter_state& p, int scrolls) {
 void clear_terminal(presenter_state& p, std::uint8_t attribute) {
   use_attribute(p, attribute);
   p.out += erase_display;
-  // The erase gives every cell the background but not the foreground colour, so the screen's
-  // own blanks are still sent; the erase is for the window around the screen.
-  p.shown.fill(cell{});
+  // A terminal that erases in the colour set now shows blanks in the attribute's background,
+  // and on a blank only the background is seen; one that erases in its default colours shows
+  // blanks of no colour of ours, so the screen's blanks are still sent there.
+  p.shown.fill(p.erase_in_colour ? cell{' ', attribute, true} : cell{});
+  forget_hidden_cells(p);
   p.full_screen = true;
   p.full_screen_attribute = attribute;
 }
@@ -139,14 +141,9 @@ void presenter_forget_cursor(presenter_state& p) {
   p.cursor_target.reset();
 }
 
-bool presenter_use_repeat(presenter_state& p, std::string_view capability) {
-  p.repeat_capability.clear();
-  std::string probe;
-  if (capability.empty() || !terminfo_expand_repeat(probe, capability, "x", 5)) {
-    return false;
-  }
-  p.repeat_capability = std::string(capability);
-  return true;
+void presenter_use_erase(presenter_state& p, bool erase_in_colour, bool erase_characters) {
+  p.erase_in_colour = erase_in_colour;
+  p.erase_characters = erase_in_colour && erase_characters;
 }
 
 namespace {
@@ -158,8 +155,6 @@ struct render_pass {
   presenter_state& p;
   bool keep_cursor = false;
   bool saved = false;
-  // The expansion of the repeat capability, reused from run to run.
-  std::string repeat;
 };
 
 // Before the first cell output of a render.
@@ -170,8 +165,24 @@ void begin_output(render_pass& r) {
   }
 }
 
+// A cell that shows as a blank, whose foreground cannot be seen.
+bool is_blank(const cell& c) { return c.known && c.ch == ' '; }
+
+std::uint8_t background(std::uint8_t attribute) { return attribute & 0x70; }
+
+// Whether the terminal must be sent the wanted cell: it shows something else there. Two
+// blanks on the same background look the same.
 bool cell_differs(const cell& want, const cell& have) {
-  return want.known ? !(have.known && have.ch == want.ch && have.attr == want.attr) : have.known;
+  if (!want.known) {
+    return have.known;
+  }
+  if (!have.known) {
+    return true;
+  }
+  if (is_blank(want) && is_blank(have)) {
+    return background(want.attr) != background(have.attr);
+  }
+  return have.ch != want.ch || have.attr != want.attr;
 }
 
 // In standard-output mode the text goes on where the last direct-mode frame left the cursor;
@@ -203,61 +214,115 @@ void clear_or_scroll(render_pass& r, const screen_frame& frame) {
   p.clear_on_redraw = false;
 }
 
-// The run of the cell at column to its right, sent with the repeat capability when that is
-// shorter than the cells the terminal lacks; the cells drawn, 0 when it is not worth it.
-int draw_repeated(render_pass& r, const cell* want_row, cell* have_row, int column, int columns,
-                  std::string_view glyph) {
+// The blank at column, which the terminal lacks, and the blanks on the same background to its
+// right, erased at once where that is shorter than sending them: to the row's end when the run
+// reaches the window's edge, in place otherwise. The cursor stays at column. The cells erased,
+// 0 when blanks are cheaper.
+int erase_blanks(presenter_state& p, const cell* want_row, cell* have_row, int column,
+                 int columns) {
   const cell& want = want_row[column];
-  // The run of this same cell to its right, and how many of it the terminal lacks.
   int run = 1;
-  int missing = 1;
-  while (column + run < columns && want_row[column + run] == want) {
-    const cell& shown = have_row[column + run];
-    missing += shown == want ? 0 : 1;
+  int last_missing = column;
+  while (column + run < columns && is_blank(want_row[column + run]) &&
+         background(want_row[column + run].attr) == background(want.attr)) {
+    if (cell_differs(want_row[column + run], have_row[column + run])) {
+      last_missing = column + run;
+    }
     ++run;
   }
-  r.repeat.clear();
-  if (run >= shortest_repeat &&
-      terminfo_expand_repeat(r.repeat, r.p.repeat_capability, glyph, run) &&
-      r.repeat.size() < static_cast<std::size_t>(missing) * glyph.size()) {
-    r.p.out += r.repeat;
-    std::fill(have_row + column, have_row + column + run, want);
+  const int missing = last_missing - column + 1;
+  // The row's rest is the screen's only where the window is no wider than the screen.
+  if (column + run == p.window.columns && missing > static_cast<int>(erase_line.size())) {
+    p.out += erase_line;
+    std::copy(want_row + column, want_row + column + run, have_row + column);
     return run;
   }
-  return 0;
+  if (!p.erase_characters) {
+    return 0;
+  }
+  const std::size_t before = p.out.size();
+  sequence_erase_characters(p.out, missing);
+  if (p.out.size() - before + move_after_erase >= static_cast<std::size_t>(missing)) {
+    p.out.resize(before);
+    return 0;
+  }
+  std::copy(want_row + column, want_row + column + missing, have_row + column);
+  return missing;
 }
 
-// Sends the cell at column, which differs from what the terminal shows, moving there first;
-// the cells drawn (more than one for a repeat).
-int draw_cell(render_pass& r, const cell* want_row, cell* have_row, int window_row, int column,
-              int columns) {
+// What draw_cell sent: how many cells, and whether by an erase, which leaves the cursor where
+// it began.
+struct cells_drawn {
+  int count = 1;
+  bool erased = false;
+};
+
+// Whether the terminal, in the colours it has now, shows the cell the same when sent again.
+bool sent_the_same(const presenter_state& p, const cell& want) {
+  if (!want.known || p.sgr < 0 || p.sgr > 0xFF) {
+    return false;
+  }
+  const auto now = static_cast<std::uint8_t>(p.sgr);
+  return want.attr == now || (is_blank(want) && background(want.attr) == background(now));
+}
+
+// The cells from the cursor up to column, on its row, sent again instead of a move over them
+// where that is shorter: a gap of a blank or two between words after a clear. False leaves
+// the cursor to be moved.
+bool resend_gap(presenter_state& p, const cell* want_row, cell* have_row, int window_row,
+                int column) {
+  if (!p.cursor_at || p.cursor_at->row != window_row || p.cursor_at->column >= column) {
+    return false;
+  }
+  const int from = p.cursor_at->column;
+  const std::size_t move = sequence_cheapest_move(p.cursor_at, screen_position{window_row, column},
+                                                  p.line_feed_moves_down)
+                               .size();
+  std::size_t bytes = 0;
+  for (int c = from; c < column; ++c) {
+    if (!sent_the_same(p, want_row[c])) {
+      return false;
+    }
+    bytes += cp437_glyph(want_row[c].ch, p.utf8).size();
+    if (bytes >= move) {
+      return false;
+    }
+  }
+  for (int c = from; c < column; ++c) {
+    p.out += cp437_glyph(want_row[c].ch, p.utf8);
+    have_row[c] = want_row[c];
+  }
+  p.cursor_at = screen_position{window_row, column};
+  return true;
+}
+
+// Sends the cell at column, which differs from what the terminal shows, moving there first.
+cells_drawn draw_cell(render_pass& r, const cell* want_row, cell* have_row, int window_row,
+                      int column, int columns) {
   presenter_state& p = r.p;
   const cell& want = want_row[column];
   cell& have = have_row[column];
   begin_output(r);
-  move_cursor(p, screen_position{window_row, column});
+  if (!resend_gap(p, want_row, have_row, window_row, column)) {
+    move_cursor(p, screen_position{window_row, column});
+  }
   if (!want.known) {
     // A cell that went back to never drawn (a restored area): blank, as the terminal was
     // before the program drew there.
     use_default_colours(p);
     p.out += ' ';
     have = cell{};
-    return 1;
+    return {};
   }
   use_attribute(p, want.attr);
-  const std::string_view glyph = cp437_glyph(want.ch, p.utf8);
-  // Only an ASCII character is repeated: many terminals whose entry names the repeat (tmux 3.3
-  // among them) repeat nothing else, and would leave a run of line or shade glyphs one cell
-  // long.
-  if (!p.repeat_capability.empty() && glyph.size() == 1 &&
-      static_cast<unsigned char>(glyph[0]) < 0x7F) {
-    if (const int drawn = draw_repeated(r, want_row, have_row, column, columns, glyph)) {
-      return drawn;
+  if (is_blank(want) && p.erase_in_colour) {
+    if (const int erased = erase_blanks(p, want_row, have_row, column, columns)) {
+      return {erased, true};
     }
   }
-  p.out += glyph;
+  p.out += cp437_glyph(want.ch, p.utf8);
   have = want;
-  return 1;
+  return {};
 }
 
 // The cells of a screen row that differ from what the terminal shows.
@@ -272,7 +337,12 @@ void draw_row(render_pass& r, const cell_grid& cells, int row) {
     if (!cell_differs(want_row[column], have_row[column])) {
       continue;
     }
-    column += draw_cell(r, want_row, have_row, window_row, column, columns) - 1;
+    const cells_drawn drawn = draw_cell(r, want_row, have_row, window_row, column, columns);
+    if (drawn.erased) {
+      p.cursor_at = screen_position{window_row, column};
+      column += drawn.count - 1;
+      continue;
+    }
     // In the last column the terminal waits to wrap; only an explicit move is safe next.
     if (column + 1 < w.columns) {
       p.cursor_at = screen_position{window_row, column + 1};
@@ -355,15 +425,57 @@ void finish_render(render_pass& r, const screen_frame& frame) {
 
 }  // namespace
 
-std::string_view presenter_render(presenter_state& p, const screen_frame& frame) {
-  p.out.clear();
-  render_pass r{p, !frame.direct_mode, false, {}};
+namespace {
+
+// Runs a step of the presenter with out as its buffer: the step's bytes are appended where the
+// caller keeps them, so they are built in the buffer they are sent from and never copied.
+// Swapping strings moves no bytes.
+template <typename Step>
+void append_to(presenter_state& p, std::string& out, Step step) {
+  p.out.swap(out);
+  step();
+  p.out.swap(out);
+}
+
+void render(presenter_state& p, const screen_frame& frame) {
+  render_pass r{p, !frame.direct_mode, false};
   start_render(r, frame);
   clear_or_scroll(r, frame);
   if (frame.cells != nullptr) {
     draw_changed_rows(r, *frame.cells);
   }
   finish_render(r, frame);
+}
+
+void teardown(presenter_state& p) {
+  settle_cursor(p);
+  if (p.colours_changed && p.sgr != sgr_default) {
+    p.out += sgr_reset;
+    p.sgr = sgr_default;
+  }
+  if (p.cursor_visible == false) {
+    p.out += show_cursor;
+    p.cursor_visible = true;
+  }
+}
+
+}  // namespace
+
+void presenter_render_to(presenter_state& p, const screen_frame& frame, std::string& out) {
+  append_to(p, out, [&] { render(p, frame); });
+}
+
+void presenter_settle_cursor_to(presenter_state& p, std::string& out) {
+  append_to(p, out, [&] { settle_cursor(p); });
+}
+
+void presenter_teardown_to(presenter_state& p, std::string& out) {
+  append_to(p, out, [&] { teardown(p); });
+}
+
+std::string_view presenter_render(presenter_state& p, const screen_frame& frame) {
+  p.out.clear();
+  render(p, frame);
   return p.out;
 }
 
@@ -375,15 +487,7 @@ std::string_view presenter_settle_cursor(presenter_state& p) {
 
 std::string_view presenter_teardown(presenter_state& p) {
   p.out.clear();
-  settle_cursor(p);
-  if (p.colours_changed && p.sgr != sgr_default) {
-    p.out += sgr_reset;
-    p.sgr = sgr_default;
-  }
-  if (p.cursor_visible == false) {
-    p.out += show_cursor;
-    p.cursor_visible = true;
-  }
+  teardown(p);
   return p.out;
 }
 

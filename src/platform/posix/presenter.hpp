@@ -1,8 +1,8 @@
 // Turns the cell buffer into terminal bytes: only the cells that changed since the terminal was
 // last brought up to date, colours only when the attribute changes, cursor moves only across
-// gaps and in their shortest form, runs of one ASCII glyph through the terminal's repeat
-// sequence where it has one, all into one buffer. Pure: it writes nothing itself and knows the
-// terminal only through its own record of what was sent.
+// gaps and in their shortest form, runs of blanks erased where the terminal erases in the
+// colour set, all into one buffer. Pure: it writes nothing itself and knows the terminal only
+// through its own record of what was sent.
 #pragma once
 
 #include <cstdint>
@@ -43,14 +43,16 @@ struct presenter_state {
   // A line feed only moves the cursor down (the terminal's output processing is off), so it
   // can serve as a one-byte move.
   bool line_feed_moves_down = false;
-  // The terminal's repeat sequence, when it has one the presenter can expand (see
-  // presenter_use_repeat).
-  std::string repeat_capability;
+  // What the terminal's entry says of its erases (see presenter_use_erase).
+  bool erase_in_colour = false;
+  bool erase_characters = false;
   // A clear of the whole screen stands, with nothing scrolled since: after a resize the window is
   // cleared again before the cells are drawn.
   bool full_screen = false;
   std::uint8_t full_screen_attribute = 0x07;
   bool clear_on_redraw = false;
+  // The bytes of a step: the presenter's own buffer, or for the duration of a step the
+  // caller's (see presenter_render_to).
   std::string out;
 };
 
@@ -62,16 +64,25 @@ void presenter_resize(presenter_state& p, window_size window);
 void presenter_forget(presenter_state& p);
 // Something else moved the terminal's cursor (text on standard output).
 void presenter_forget_cursor(presenter_state& p);
-// Runs of one ASCII glyph go out through the terminal's repeat capability (terminfo rep,
-// parameters unexpanded), when its form is one the presenter can expand; false leaves it
-// unused.
-bool presenter_use_repeat(presenter_state& p, std::string_view capability);
-// The bytes that bring the terminal up to date with the frame; valid until the next call.
+// What the terminal's entry says of its erases: whether an erase fills with the background
+// colour set (bce; without it the terminal's default colours, so blanks go out as blanks), and
+// whether it erases characters in place (ech). Runs of blanks are then erased: to the row's end
+// (EL) where that is the window's edge, in place (ECH) elsewhere. Nothing is ever sent that a
+// terminal could ignore and lose cells by.
+void presenter_use_erase(presenter_state& p, bool erase_in_colour, bool erase_characters);
+// The bytes that bring the terminal up to date with the frame, appended to out: the terminal's
+// own buffer, so that they are built where they are written from.
+void presenter_render_to(presenter_state& p, const screen_frame& frame, std::string& out);
+// The bytes that put a hidden cursor where the last frame wants it, before text follows it;
+// appended to out.
+void presenter_settle_cursor_to(presenter_state& p, std::string& out);
+// The bytes that give the terminal back as it was (the cursor where the last frame wants it,
+// default colours, cursor shown); appended to out.
+void presenter_teardown_to(presenter_state& p, std::string& out);
+// The same bytes alone, in the presenter's own buffer (the tests and the benchmark read them);
+// valid until the next call.
 std::string_view presenter_render(presenter_state& p, const screen_frame& frame);
-// The bytes that put a hidden cursor where the last frame wants it, before text follows it.
 std::string_view presenter_settle_cursor(presenter_state& p);
-// The bytes that give the terminal back as it was: the cursor where the last frame wants it,
-// default colours, cursor shown.
 std::string_view presenter_teardown(presenter_state& p);
 // For a terminal whose last bytes were dropped (it went to the shell): default colours and the
 // cursor shown, whatever the record says, when anything was ever sent; the cursor not moved.

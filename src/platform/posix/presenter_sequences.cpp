@@ -128,6 +128,12 @@ void sequence_sgr_change(std::string& out, int from, std::uint8_t to) {
   out += 'm';
 }
 
+void sequence_erase_characters(std::string& out, int n) {
+  out += "\x1b[";
+  out += std::to_string(n);
+  out += 'X';
+}
+
 std::string sequence_cheapest_move(std::optional<screen_position> at, screen_position to,
                                    bool line_feed_moves_down) {
   std::string best;

@@ -12,6 +12,8 @@ namespace kz {
 
 // CUP to a 0-based window position; column 1 is left out.
 void sequence_cup(std::string& out, int row, int column);
+// ECH: n cells from the cursor blanked in the colour set, the cursor left where it is.
+void sequence_erase_characters(std::string& out, int n);
 // The SGR sequence that sets a PC attribute's colours whole, from the default rendition.
 void sequence_sgr(std::string& out, std::uint8_t attribute);
 // From a colour state the presenter set itself (presenter_state::sgr) only what differs is

@@ -1,5 +1,5 @@
 // What the terminfo entry of a terminal type says about it: whether it can place the cursor,
-// its repeat capability, and the strings its keys send. Read once through ncurses' terminfo
+// how it erases, and the strings its keys send. Read once through ncurses' terminfo
 // library; the rest of the layer works on the copy and never calls the library again.
 #pragma once
 
@@ -22,8 +22,10 @@ struct terminfo_facts {
   // sequence sent is ANSI. True when no entry was found: the program assumes the common
   // terminals' sequences.
   bool cursor_addressing = true;
-  // The repeat capability (rep) as the entry gives it, parameters unexpanded; empty without.
-  std::string repeat_last_character;
+  // An erase fills with the background colour set (bce), not the terminal's default colours.
+  bool back_colour_erase = false;
+  // The entry erases characters in place the ANSI way (its ech is ESC [ n X).
+  bool erase_characters = false;
   // Cursor keys, Home, End, PgUp, PgDn, Insert, Delete and F1-F12 that the entry names.
   std::vector<terminfo_key> keys;
 };

@@ -33,7 +33,7 @@ std::string wide_to_cp437(std::wstring_view text) {
   return out;
 }
 
-std::string command_tail_of_command_line(std::wstring_view command_line) {
+std::wstring_view tail_of_command_line(std::wstring_view command_line) {
   std::size_t at = 0;
   if (!command_line.empty() && command_line[0] == L'"') {
     const std::size_t close = command_line.find(L'"', 1);
@@ -43,7 +43,56 @@ std::string command_tail_of_command_line(std::wstring_view command_line) {
       ++at;
     }
   }
-  return wide_to_cp437(command_line.substr(at));
+  return command_line.substr(at);
+}
+
+std::string command_tail_of_command_line(std::wstring_view command_line) {
+  return wide_to_cp437(tail_of_command_line(command_line));
+}
+
+std::string wide_to_utf8(std::wstring_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto c = static_cast<char32_t>(text[i]);
+    if (is_high_surrogate(text[i]) && i + 1 < text.size() && is_low_surrogate(text[i + 1])) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(text[i + 1]) - 0xDC00);
+      ++i;
+    } else if (is_high_surrogate(text[i]) || is_low_surrogate(text[i])) {
+      c = U'\uFFFD';
+    }
+    append_utf8(out, c);
+  }
+  return out;
+}
+
+std::wstring utf8_to_wide(std::string_view text, bool glyphs) {
+  std::wstring out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const utf8_sequence s = decode_utf8_sequence(text.substr(i));
+    char32_t c = U'\uFFFD';
+    if (s.status == utf8_status::complete) {
+      c = s.code_point;
+      i += s.length;
+    } else {
+      ++i;
+    }
+    if (glyphs && (c < 0x20 || c == 0x7F)) {
+      c = cp437_to_unicode(static_cast<std::uint8_t>(c));
+    } else if (glyphs && c >= 0x80 && c <= 0x9F) {
+      // The 8-bit controls have no glyph of their own in any code page.
+      c = U'?';
+    }
+    if (c >= 0x10000) {
+      out += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+      out += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      out += static_cast<wchar_t>(c);
+    }
+  }
+  return out;
 }
 
 std::string environment_entry_of(std::wstring_view entry) {

@@ -14,7 +14,15 @@ std::string wide_to_cp437(std::wstring_view text);
 // The command tail of a raw command line: everything after the program's name, as the shell
 // passed it (a name in double quotes runs to the closing quote, a bare one to the first blank
 // or tab).
+std::wstring_view tail_of_command_line(std::wstring_view command_line);
+// tail_of_command_line in code page 437.
 std::string command_tail_of_command_line(std::wstring_view command_line);
+// UTF-16 to UTF-8, character for character as wide_to_cp437 counts them: a surrogate pair is
+// one character, a lone surrogate becomes U+FFFD.
+std::string wide_to_utf8(std::wstring_view text);
+// UTF-8 to UTF-16; a byte that is not UTF-8 becomes U+FFFD. With glyphs, every control
+// character (C0, DEL, C1) shows as its glyph, as on a terminal.
+std::wstring utf8_to_wide(std::string_view text, bool glyphs);
 // One NAME=value entry of the environment block in code page 437, its name in upper case (a to
 // z), since Windows names are the same in any letter case.
 std::string environment_entry_of(std::wstring_view entry);

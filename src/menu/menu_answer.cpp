@@ -1,0 +1,67 @@
+// The answer on standard output. The text is the item as the script gave it, kept by the item
+// reader in the script's own encoding, never the display text cut to the box; the number is
+// the item's whole number, where the errorlevel keeps only its low 8 bits.
+#include "menu/menu_answer.hpp"
+
+#include "console/console.hpp"
+#include "console/services.hpp"
+#include "menu/menu_items.hpp"
+
+namespace kz {
+
+namespace {
+
+// As much of a wrong value as its message shows, like KZCP's.
+constexpr std::size_t shown_value_capacity = 20;
+
+bool blank_or_tab(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+answer_setting answer_setting_of(std::string_view value) {
+  while (!value.empty() && blank_or_tab(value.front())) {
+    value.remove_prefix(1);
+  }
+  while (!value.empty() && blank_or_tab(value.back())) {
+    value.remove_suffix(1);
+  }
+  answer_setting setting{answer_output::unknown, text(value)};
+  const text upper = to_upper(value);
+  if (upper.empty()) {
+    setting.kind = answer_output::none;
+  } else if (upper == "TEXT") {
+    setting.kind = answer_output::text;
+  } else if (upper == "NUMBER") {
+    setting.kind = answer_output::number;
+  }
+  return setting;
+}
+
+answer_setting read_answer_setting() { return answer_setting_of(environment_value("KZOUT")); }
+
+text answer_setting_message(std::string_view value) {
+  return "KZOUT environment variable " + fixed(value, shown_value_capacity) +
+         " is not text or number";
+}
+
+std::string answer_line(answer_output kind, int selection) {
+  if (selection < 1) {
+    return {};
+  }
+  if (kind == answer_output::text) {
+    return std::string(item_source(selection));
+  }
+  if (kind == answer_output::number) {
+    return long_to_text(selection);
+  }
+  return {};
+}
+
+void hand_over_answer(answer_output kind, int selection) {
+  if (selection < 1 || (kind != answer_output::text && kind != answer_output::number)) {
+    return;
+  }
+  machine().set_closing_line(answer_line(kind, selection));
+}
+
+}  // namespace kz
