@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "console/platform.hpp"
 #include "control/conventions.hpp"
@@ -35,6 +36,6 @@ int main(int argc, char** argv) {
   kz::platform& machine = kz::host_platform();
   // The reset selects the machine's characters, in which the command tail is decoded.
   kz::program_reset(machine);
-  const std::string tail = kz::host_command_tail(argc, argv);
-  kz::program_entry(tail);
+  std::string tail = kz::host_command_tail(argc, argv);
+  kz::program_entry(std::move(tail));
 }

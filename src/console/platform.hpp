@@ -118,6 +118,11 @@ class platform {
   virtual void bell() = 0;
   // Writes code page 437 text to standard output as it stands, control codes included.
   virtual void write_stdout(std::string_view bytes) = 0;
+  // Writes text to standard output over the last back columns it wrote on the current line, in
+  // place: on a terminal by going back over them on their row (never across rows, never asking
+  // the terminal anything); into a file or a pipe, or on a terminal that cannot place its
+  // cursor, the text simply follows them.
+  virtual void write_stdout_over(int back, std::string_view bytes) = 0;
   // Writes a message for the user to standard error.
   virtual void write_stderr(std::string_view message) = 0;
   // Writes code page 437 text on the terminal at its cursor, each byte as its glyph (control

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/platform.hpp"
+#include "console/terminal_line.hpp"
 
 namespace kz_test {
 
@@ -63,6 +64,7 @@ class fake_platform : public kz::platform {
   std::string err;                    // standard error
   std::string terminal_text;          // the plain lines on the terminal, '\n' for a new line
   std::vector<std::string> tty_rows;  // the terminal's text as stdout and moves left it
+  kz::terminal_line stdout_line;      // standard output's line, as a platform follows it
   kz::cell_grid shown{};              // the cells at the last present
   int presents = 0;
   // The closing line, as set; once the process ends it follows out with its new line.
@@ -102,6 +104,7 @@ class fake_platform : public kz::platform {
   void move_terminal_cursor(kz::screen_position at) override;
   void bell() override;
   void write_stdout(std::string_view bytes) override;
+  void write_stdout_over(int back, std::string_view bytes) override;
   void write_stderr(std::string_view message) override;
   void write_terminal(std::string_view glyphs) override;
   void terminal_new_line() override;

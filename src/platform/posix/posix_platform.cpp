@@ -240,15 +240,10 @@ void posix_platform::resume() {
   enter_raw_mode();
   screen_.presenter.line_feed_moves_down = tty_.raw;
   read_window_size();
-  if (cursor_.on_text && cursor_.text_mark) {
-    // The shell wrote its lines below the text: the countdown goes on where the cursor now
-    // stands, as if that were its place.
-    cursor_.cache = cursor_.text_mark;
-    cursor_.column_known = false;
-    cursor_.wrap_pending = false;
-  } else {
-    cursor_.cache.reset();
-  }
+  // The shell wrote its lines below the text meanwhile: the countdown goes on where the
+  // cursor now stands, as if that were its place.
+  cursor_.stdout_line.ours = false;
+  cursor_.cache.reset();
   presenter_resize(screen_.presenter, tty_.window);
   presenter_forget(screen_.presenter);
   redraw();

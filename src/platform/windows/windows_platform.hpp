@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "console/platform.hpp"
+#include "console/terminal_line.hpp"
 #include "platform/windows/console_keys.hpp"
 #include "platform/windows/console_presenter.hpp"
 #include "platform/windows/pipe_keys.hpp"
@@ -36,6 +37,8 @@ struct console_link {
   HANDLE lock = nullptr;
   HANDLE stdout_handle = INVALID_HANDLE_VALUE;
   bool stdout_console = false;
+  // Standard output's line on its console, for the text written over its end in place.
+  terminal_line stdout_line;
   HANDLE stderr_handle = INVALID_HANDLE_VALUE;
   bool stderr_console = false;
 };
@@ -91,6 +94,7 @@ class windows_platform final : public platform {
   void move_terminal_cursor(screen_position at) override;
   void bell() override;
   void write_stdout(std::string_view bytes) override;
+  void write_stdout_over(int back, std::string_view bytes) override;
   void write_stderr(std::string_view message) override;
   void write_terminal(std::string_view glyphs) override;
   void terminal_new_line() override;
