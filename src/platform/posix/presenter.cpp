@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <array>
 
-#include "console/cp437.hpp"
+#include "console/code_page_text.hpp"
 #include "platform/posix/presenter_sequences.hpp"
 
 namespace kz {
@@ -283,13 +283,13 @@ bool resend_gap(presenter_state& p, const cell* want_row, cell* have_row, int wi
     if (!sent_the_same(p, want_row[c])) {
       return false;
     }
-    bytes += cp437_glyph(want_row[c].ch, p.utf8).size();
+    bytes += code_page_glyph(want_row[c].ch, p.utf8).size();
     if (bytes >= move) {
       return false;
     }
   }
   for (int c = from; c < column; ++c) {
-    p.out += cp437_glyph(want_row[c].ch, p.utf8);
+    p.out += code_page_glyph(want_row[c].ch, p.utf8);
     have_row[c] = want_row[c];
   }
   p.cursor_at = screen_position{window_row, column};
@@ -320,7 +320,7 @@ cells_drawn draw_cell(render_pass& r, const cell* want_row, cell* have_row, int 
       return {erased, true};
     }
   }
-  p.out += cp437_glyph(want.ch, p.utf8);
+  p.out += code_page_glyph(want.ch, p.utf8);
   have = want;
   return {};
 }
