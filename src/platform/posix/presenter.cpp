@@ -27,9 +27,11 @@ constexpr std::string_view hide_cursor = "\x1b[?25l";  // DECTCEM off
 constexpr std::string_view erase_line = "\x1b[K";      // EL: blank to the row's end
 
 constexpr std::size_t reserved_bytes = 64 * 1024;
-// What the move after an erase in place costs at most (CSI n C), for the choice between an
-// erase and the blanks themselves.
+// What an erase in place adds to the move after it, for the choice between an erase and the
+// blanks themselves: a whole move (CSI n C) when the next change follows the run at once, where
+// the blanks would have left the cursor; a digit more or less when a move follows anyway.
 constexpr std::size_t move_after_erase = 4;
+constexpr std::size_t move_after_erase_anyway = 1;
 
 void use_attribute(presenter_state& p, std::uint8_t attribute) {
   if (p.sgr != attribute) {
@@ -240,9 +242,12 @@ int erase_blanks(presenter_state& p, const cell* want_row, cell* have_row, int c
   if (!p.erase_characters) {
     return 0;
   }
+  const int after = column + missing;
+  const bool next_at_once = after < columns && cell_differs(want_row[after], have_row[after]);
   const std::size_t before = p.out.size();
   sequence_erase_characters(p.out, missing);
-  if (p.out.size() - before + move_after_erase >= static_cast<std::size_t>(missing)) {
+  const std::size_t extra = next_at_once ? move_after_erase : move_after_erase_anyway;
+  if (p.out.size() - before + extra >= static_cast<std::size_t>(missing)) {
     p.out.resize(before);
     return 0;
   }
