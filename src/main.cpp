@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
   const std::span<const char* const> arguments(argv + (argc > 0 ? 1 : 0),
                                                static_cast<std::size_t>(argc > 0 ? argc - 1 : 0));
   if (const auto answer = kz::convention_answer(arguments)) {
+    kz::host_plain_output();
     return write_answer(*answer);
   }
   kz::platform& machine = kz::host_platform();
