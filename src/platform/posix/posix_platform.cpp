@@ -20,7 +20,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "console/cp437.hpp"
+#include "console/code_page_text.hpp"
 #include "platform/posix/foreground.hpp"
 #include "platform/posix/signals.hpp"
 #include "platform/posix/tty.hpp"
@@ -262,7 +262,7 @@ void posix_platform::redraw() {
   frame.cells = &screen_.last_cells;
   frame.scrolls = 0;
   frame.full_clear = false;
-  write_tty(presenter_render(screen_.presenter, frame));
+  write_frame(frame);
   if (frame.direct_mode) {
     cursor_.cache.reset();
   }
@@ -302,7 +302,7 @@ void posix_platform::present(const screen_frame& frame) {
   if (frame.direct_mode) {
     cursor_.shift = 0;
   }
-  write_tty(presenter_render(screen_.presenter, frame));
+  write_frame(frame);
   if (frame.direct_mode && screen_.presenter.cursor_target) {
     cursor_.cache = window_to_screen(*screen_.presenter.cursor_target, tty_.window);
     cursor_.wrap_pending = false;
