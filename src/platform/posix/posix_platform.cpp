@@ -217,12 +217,17 @@ void posix_platform::after_continue() {
     case continue_meaning::resume:
       resume();
       break;
-    case continue_meaning::give_back:
-      // Stopped by another process and continued in the background: the shell has the
-      // terminal, whose modes are its own now; the last frame is drawn whole at the resume.
+    case continue_meaning::stop_again:
+      // Stopped by another process, the terminal is the shell's now, its modes perhaps too:
+      // nothing is sent to it. SIGTTOU as for a write in the background, so the shell says why;
+      // an orphaned group is not stopped by it and runs on with the terminal given back.
       tty_.given_back = true;
       tty_.out.clear();
+      // A fault in the background must not wait on the terminal for its modes.
+      signals_restore_modes_on_fault(false);
       signals_default_while_stopped();
+      act_on_ending_signal();
+      raise(SIGTTOU);
       break;
     case continue_meaning::nothing:
       break;
