@@ -95,6 +95,24 @@ class OnTheConsole(WineTest):
         self.assertTrue(rows[at - 1].startswith("Quit"), rows[at - 1])
         self.assertIn("Executing: Quit", rows[at - 2])
 
+    def test_plain_list_line_of_its_own(self):
+        term = self.batch(["set ACCESSIBLE=1", "set KZOUT=number",
+                           '%KZ% MENU Editor "Paint Shop" Quit', "echo rc=%ERRORLEVEL%"])
+        term.wait_text("Esc to leave", START)
+        term.keys("b")
+        term.wait_text("rc=2")
+        rows = [r.rstrip() for r in term.rows()]
+        at = rows.index("rc=2")
+        self.assertEqual(rows[at - 1], "2")
+        self.assertTrue(rows[at - 2].endswith("Executing: Paint Shop"), rows[at - 2])
+
+    def test_for_f_from_the_plain_list(self):
+        term = self.batch(["set ACCESSIBLE=1", "set KZOUT=text",
+                           *for_f('%KZ% MENU Editor "Paint Shop" Quit')])
+        term.wait_text("Esc to leave", START)
+        term.keys("c")
+        term.wait_text("choice=[Quit]")
+
 
 if __name__ == "__main__":
     wine_harness.main()

@@ -4,8 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/keys.hpp"
+
+// After every other header: its capability macros would rename words below.
+#include <term.h>
+#undef columns
+#undef lines
+#undef tab
 
 namespace kz {
 namespace {
@@ -54,6 +62,50 @@ TEST(Terminfo, XtermNamesItsKeysAndErases) {
     }
   }
   EXPECT_TRUE(up_found);
+}
+
+// The reader takes the capabilities by their place in the entry: they must be the ones the
+// library gives by name, key for key, for entries of every family.
+TEST(Terminfo, CapabilitiesByPlaceAreTheNamedOnes) {
+  const std::pair<const char*, std::uint16_t> named_keys[] = {
+      {"kcuu1", keys::up},     {"kcud1", keys::down}, {"kcub1", keys::left}, {"kcuf1", keys::right},
+      {"khome", keys::home},   {"kend", keys::end},   {"kpp", keys::pgup},   {"knp", keys::pgdn},
+      {"kich1", keys::insert}, {"kdch1", keys::del},  {"kf1", keys::f1},     {"kf2", keys::f2},
+      {"kf3", keys::f3},       {"kf4", keys::f4},     {"kf5", keys::f5},     {"kf6", keys::f6},
+      {"kf7", keys::f7},       {"kf8", keys::f8},     {"kf9", keys::f9},     {"kf10", keys::f10},
+      {"kf11", keys::f11},     {"kf12", keys::f12},   {"ka1", keys::home},   {"kc1", keys::end},
+  };
+  const auto named = [](const char* name) {
+    const char* value = tigetstr(const_cast<char*>(name));
+    return value == nullptr || value == reinterpret_cast<const char*>(-1) ? std::string()
+                                                                          : std::string(value);
+  };
+  for (const char* type : {"xterm", "xterm-256color", "linux", "rxvt", "screen", "tmux-256color",
+                           "vt220", "vt220-8bit", "putty", "cons25"}) {
+    const terminfo_facts facts = terminfo_read(type);
+    int error = 0;
+    if (!facts.found || setupterm(type, -1, &error) != 0) {
+      continue;  // not in this terminfo database
+    }
+    std::vector<std::pair<std::string, std::uint16_t>> expected;
+    for (const auto& [name, key_code] : named_keys) {
+      const std::string sequence = named(name);
+      const auto first = sequence.empty() ? 0 : static_cast<unsigned char>(sequence[0]);
+      if (sequence.size() >= 2 && (first == 0x1B || first == 0x9B || first == 0x8F)) {
+        expected.emplace_back(sequence, key_code);
+      }
+    }
+    const bool back_colour_erase = tigetflag(const_cast<char*>("bce")) > 0;
+    const bool erase_characters = named("ech") == "\x1b[%p1%dX";
+    del_curterm(cur_term);
+    std::vector<std::pair<std::string, std::uint16_t>> read;
+    for (const terminfo_key& key : facts.keys) {
+      read.emplace_back(key.sequence, key.key_code);
+    }
+    EXPECT_EQ(read, expected) << type;
+    EXPECT_EQ(facts.back_colour_erase, back_colour_erase) << type;
+    EXPECT_EQ(facts.erase_characters, erase_characters) << type;
+  }
 }
 
 // The entries of tmux and GNU screen erase in their default colours: blanks are sent there.

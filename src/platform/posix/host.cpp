@@ -16,27 +16,31 @@ namespace kz {
 namespace {
 
 // Made before the machine, so before anything is converted: the code page and the terminal's
-// character set.
+// character set. The locale is read here once, for the machine and the command tail alike.
 struct chosen_characters {
+  bool utf8 = posix_utf8_locale();
   chosen_characters() {
     choose_code_page(std::getenv("KZCP"), default_code_page);
-    select_latin1_terminal(posix_latin1_locale());
+    select_latin1_terminal(!utf8 && posix_latin1_locale());
   }
 };
 
-}  // namespace
-
-platform& host_platform() {
+posix_platform& host_machine() {
   static const chosen_characters chosen;
-  static posix_platform machine;
+  static posix_platform machine(chosen.utf8);
   return machine;
 }
 
+}  // namespace
+
+platform& host_platform() { return host_machine(); }
+
 std::string host_command_tail(int argc, char** argv) {
+  posix_platform& machine = host_machine();
   const std::span<const char* const> args(argv + (argc > 0 ? 1 : 0),
                                           static_cast<std::size_t>(argc > 0 ? argc - 1 : 0));
-  static_cast<posix_platform&>(host_platform()).keep_arguments(args);
-  return command_tail_from_args(args, posix_utf8_locale());
+  machine.keep_arguments(args);
+  return command_tail_from_args(args, machine.utf8());
 }
 
 }  // namespace kz

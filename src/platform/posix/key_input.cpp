@@ -27,8 +27,8 @@ std::optional<std::uint16_t> posix_platform::take_buffered_key(bool flush) {
   return std::nullopt;
 }
 
-key_buffer_context posix_platform::key_context() const {
-  return key_buffer_context{utf8_, tty_.fd < 0, terminfo_.keys};
+key_buffer_context posix_platform::key_context() {
+  return key_buffer_context{utf8_, tty_.fd < 0, terminal_entry().keys};
 }
 
 bool posix_platform::wait_for_input(std::optional<std::int64_t> until_ns) {

@@ -1,5 +1,5 @@
-// The locale's character set from the C library: only asked when the locale is not UTF-8 by
-// name, so a UTF-8 run never loads locale data.
+// The locale's character set from the C library. Its caller asks only when the locale is not
+// UTF-8 by name, so a UTF-8 run never loads locale data.
 #include "platform/posix/locale_charset.hpp"
 
 #include <langinfo.h>
@@ -7,14 +7,9 @@
 #include <clocale>
 #include <cstring>
 
-#include "platform/posix/posix_platform.hpp"
-
 namespace kz {
 
 bool posix_latin1_locale() {
-  if (posix_utf8_locale()) {
-    return false;
-  }
   if (std::setlocale(LC_CTYPE, "") == nullptr) {
     return false;
   }

@@ -36,7 +36,7 @@ bool posix_utf8_locale() {
   return locale_names_utf8(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
 }
 
-posix_platform::posix_platform() {
+posix_platform::posix_platform(bool utf8) : utf8_(utf8) {
   // A closed standard descriptor would be handed to the terminal or the signal pipe by the next
   // open, and the question would go to the terminal instead of nowhere: fill it with /dev/null.
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
@@ -48,8 +48,6 @@ posix_platform::posix_platform() {
       }
     }
   }
-  utf8_ = posix_utf8_locale();
-  terminfo_ = terminfo_read(getenv("TERM"));
   tzset();
   tty_.stdout_is_terminal = isatty(STDOUT_FILENO) == 1;
   tty_.stderr_is_terminal = isatty(STDERR_FILENO) == 1;
@@ -83,8 +81,16 @@ posix_platform::posix_platform() {
   read_window_size();
   presenter_reset(screen_.presenter, tty_.window, utf8_);
   screen_.presenter.line_feed_moves_down = tty_.raw;
-  presenter_use_erase(screen_.presenter, terminfo_.back_colour_erase, terminfo_.erase_characters);
   screen_.last_frame.cells = &screen_.last_cells;
+}
+
+const terminfo_facts& posix_platform::terminal_entry() {
+  if (!terminfo_) {
+    terminfo_ = terminfo_read(getenv("TERM"));
+    presenter_use_erase(screen_.presenter, terminfo_->back_colour_erase,
+                        terminfo_->erase_characters);
+  }
+  return *terminfo_;
 }
 
 posix_platform::~posix_platform() {
@@ -233,7 +239,7 @@ void posix_platform::redraw() {
 
 // A terminal that cannot place the cursor (TERM=dumb, an entry without cup) is no screen: its
 // keys are still read, but nothing is drawn on it and direct output goes to standard output.
-bool posix_platform::has_terminal() { return tty_.fd >= 0 && terminfo_.cursor_addressing; }
+bool posix_platform::has_terminal() { return tty_.fd >= 0 && terminal_entry().cursor_addressing; }
 
 void posix_platform::present(const screen_frame& frame) {
   if (!has_terminal() || frame.cells == nullptr) {

@@ -98,8 +98,8 @@ struct drawn_screen {
 class posix_platform final : public platform {
  public:
   // Opens the terminal, enters raw mode and installs the signal handlers; without a terminal,
-  // keys come from standard input.
-  posix_platform();
+  // keys come from standard input. utf8: the locale names UTF-8 (see posix_utf8_locale).
+  explicit posix_platform(bool utf8);
   // Gives the terminal back and removes the signal handlers.
   ~posix_platform() override;
   posix_platform(const posix_platform&) = delete;
@@ -171,7 +171,7 @@ class posix_platform final : public platform {
   // Takes the next key out of the byte buffer; cursor reports and non-keys are removed. A cut
   // sequence waits for its delay, unless flush says that nothing more will come.
   std::optional<std::uint16_t> take_buffered_key(bool flush);
-  key_buffer_context key_context() const;
+  key_buffer_context key_context();
   // Blocks until key bytes, a signal or the deadline; false when nothing came.
   bool wait_for_input(std::optional<std::int64_t> until_ns);
 
@@ -193,9 +193,12 @@ class posix_platform final : public platform {
   // Text on the terminal moved its cursor: neither the presenter nor the cache knows it now.
   void text_moved_cursor();
 
+  // The TERM entry's facts, read through the library once, when first needed: a run that
+  // neither draws on the terminal nor reads a key never reads it.
+  const terminfo_facts& terminal_entry();
+
   bool utf8_ = false;
-  // The TERM entry's facts, read once at start.
-  terminfo_facts terminfo_;
+  std::optional<terminfo_facts> terminfo_;
   terminal_link tty_;
   key_input keys_;
   cursor_place cursor_;

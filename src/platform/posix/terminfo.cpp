@@ -9,7 +9,7 @@
 #include "console/keys.hpp"
 
 // term.h defines macros named for every capability (columns, lines, tab, ...): it comes after
-// every other header, and none of its macros is used below.
+// every other header, and only the capabilities' own are used below.
 #include <term.h>
 #undef columns
 #undef lines
@@ -19,49 +19,16 @@ namespace kz {
 
 namespace {
 
+// A string capability of the entry just read, or empty when the entry lacks it (the library
+// keeps absent and cancelled strings as null).
+std::string string_capability(const char* value) {
+  return value == nullptr ? std::string() : value;
+}
+
 struct key_capability {
-  const char* name;  // terminfo capability name
+  const char* value;  // the entry's string, null when absent
   std::uint16_t key_code;
 };
-
-// The keys the program knows, by their terminfo names.
-constexpr key_capability key_capabilities[] = {
-    {"kcuu1", keys::up},
-    {"kcud1", keys::down},
-    {"kcub1", keys::left},
-    {"kcuf1", keys::right},
-    {"khome", keys::home},
-    {"kend", keys::end},
-    {"kpp", keys::pgup},
-    {"knp", keys::pgdn},
-    {"kich1", keys::insert},
-    {"kdch1", keys::del},
-    {"kf1", keys::f1},
-    {"kf2", keys::f2},
-    {"kf3", keys::f3},
-    {"kf4", keys::f4},
-    {"kf5", keys::f5},
-    {"kf6", keys::f6},
-    {"kf7", keys::f7},
-    {"kf8", keys::f8},
-    {"kf9", keys::f9},
-    {"kf10", keys::f10},
-    {"kf11", keys::f11},
-    {"kf12", keys::f12},
-    // Some entries name Home and End only as the keypad's upper-left and lower-left keys.
-    {"ka1", keys::home},
-    {"kc1", keys::end},
-};
-
-// A string capability, or empty when the entry lacks it (tigetstr gives null for absent and
-// (char*)-1 for a name that is no string capability).
-std::string string_capability(const char* name) {
-  const char* value = tigetstr(const_cast<char*>(name));
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) {
-    return {};
-  }
-  return value;
-}
 
 // Whether the entry's cursor motion is the ANSI one, ESC [ row ; column H with rows and columns
 // counted from 1, padding aside (an 8-bit terminal's entry may give CSI as the one byte 0x9B).
@@ -106,11 +73,42 @@ terminfo_facts terminfo_read(const char* terminal_type) {
     return facts;
   }
   facts.found = true;
-  facts.cursor_addressing = facts.cursor_addressing && ansi_cursor_motion(string_capability("cup"));
-  facts.back_colour_erase = tigetflag(const_cast<char*>("bce")) > 0;
-  facts.erase_characters = string_capability("ech") == "\x1b[%p1%dX";
+  // The capabilities by their place in the entry (term.h's names for them: cup, bce and ech
+  // among them), not by name: a name is looked up in a table the library builds on first use.
+  facts.cursor_addressing =
+      facts.cursor_addressing && ansi_cursor_motion(string_capability(cursor_address));
+  facts.back_colour_erase = back_color_erase;
+  facts.erase_characters = string_capability(erase_chars) == "\x1b[%p1%dX";
+  // The keys the program knows.
+  const key_capability key_capabilities[] = {
+      {key_up, keys::up},
+      {key_down, keys::down},
+      {key_left, keys::left},
+      {key_right, keys::right},
+      {key_home, keys::home},
+      {key_end, keys::end},
+      {key_ppage, keys::pgup},
+      {key_npage, keys::pgdn},
+      {key_ic, keys::insert},
+      {key_dc, keys::del},
+      {key_f1, keys::f1},
+      {key_f2, keys::f2},
+      {key_f3, keys::f3},
+      {key_f4, keys::f4},
+      {key_f5, keys::f5},
+      {key_f6, keys::f6},
+      {key_f7, keys::f7},
+      {key_f8, keys::f8},
+      {key_f9, keys::f9},
+      {key_f10, keys::f10},
+      {key_f11, keys::f11},
+      {key_f12, keys::f12},
+      // Some entries name Home and End only as the keypad's upper-left and lower-left keys.
+      {key_a1, keys::home},
+      {key_c1, keys::end},
+  };
   for (const key_capability& capability : key_capabilities) {
-    std::string sequence = string_capability(capability.name);
+    std::string sequence = string_capability(capability.value);
     // A key that sends a plain character (some entries give kdch1 as DEL) is no escape sequence
     // for the table; the decoder knows those bytes already.
     // An entry for a terminal in 8-bit mode begins them with CSI (0x9B) or SS3 (0x8F).
