@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
     return write_answer(*answer);
   }
   kz::platform& machine = kz::host_platform();
+  // The reset selects the machine's characters, in which the command tail is decoded.
+  kz::program_reset(machine);
   const std::string tail = kz::host_command_tail(argc, argv);
-  kz::reset_program(machine);
   kz::program_entry(tail);
 }

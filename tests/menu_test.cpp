@@ -406,7 +406,8 @@ TEST_F(MenuRun, CursorStandsBelowTheWindowWhenTheMenuEnds) {
     read_items(c.words);
     fake.key(esc);
     auto& m = kz::menu_items();
-    EXPECT_EQ(kz::run_menu(m.full_frame, m.menu_title, m.item_count, m.max_width), 0) << c.name;
+    EXPECT_EQ(kz::run_menu(m.full_frame, m.menu_title, m.items, m.item_count, m.max_width), 0)
+        << c.name;
     EXPECT_EQ(kz::current_row(), c.row) << c.name;
     EXPECT_EQ(kz::current_column(), 0) << c.name;
     EXPECT_TRUE(kz::console().cursor_visible) << c.name;
@@ -417,8 +418,8 @@ TEST_F(MenuRun, TitleWidensTheBox) {
   read_items(" T:" + std::string(30, 'x') + " Ed");
   fake.key(esc);
   auto& m = kz::menu_items();
-  kz::run_menu(m.full_frame, m.menu_title, m.item_count, m.max_width);
-  EXPECT_EQ(m.max_width, 30);
+  EXPECT_EQ(kz::menu_width(m.menu_title, m.max_width), 30);
+  kz::run_menu(m.full_frame, m.menu_title, m.items, m.item_count, m.max_width);
   EXPECT_EQ(m.item_count, 1) << "the title is no item";
   EXPECT_EQ(ch_at(5, 23), top_left_corner);
   EXPECT_EQ(ch_at(9, 57), bottom_right_corner);
@@ -445,7 +446,7 @@ TEST_F(MenuRun, SaverStartsOnlyForAText) {
     }
     fake.key(esc);
     auto& m = kz::menu_items();
-    kz::run_menu(m.full_frame, m.menu_title, m.item_count, m.max_width);
+    kz::run_menu(m.full_frame, m.menu_title, m.items, m.item_count, m.max_width);
     EXPECT_EQ(kz::periodic_count(), c.registered) << c.name;
     // The screen saver is set up with KZSAV as read, cut at 60.
     EXPECT_EQ(kz::saver().saver_text, c.registered ? c.held : "") << c.name;

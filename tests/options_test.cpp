@@ -46,7 +46,7 @@ TEST_F(Options, FlagsAndNonOptions) {
 }
 
 TEST_F(Options, AskDefaultMustBeAnAnswerKey) {
-  kz::options().answer_keys = "YND";
+  kz::set_answer_keys("YND");
   EXPECT_TRUE(kz::parse_option("DEFAULT=N", "ask"));
   EXPECT_EQ(kz::options().default_key, "N");
   // Without "=" the value starts at the word's first character.
@@ -58,7 +58,7 @@ TEST_F(Options, AskDefaultErrors) {
   for (const char* word : {"DEFAULT=", "DEFAULT=X"}) {
     kz_test::fake_platform machine;
     kz_test::start_program(machine);
-    kz::options().answer_keys = "YN";
+    kz::set_answer_keys("YN");
     kz::console_to_standard_output();
     machine.key('x');
     EXPECT_EQ(kz_test::run_until_exit([&] { kz::parse_option(word, "ask"); }), 0) << word;

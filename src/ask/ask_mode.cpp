@@ -47,7 +47,7 @@ void ask_reset() { state = ask_state{}; }
 
 void read_ask_arguments() {
   state.ask_prompt = fixed(next_word(), prompt_capacity);
-  options().answer_keys = fixed(to_upper(next_word()), prompt_capacity);
+  set_answer_keys(fixed(to_upper(next_word()), prompt_capacity));
   for (int i = 0; i < option_words; ++i) {
     const text word = fixed(to_upper(next_word()), option_capacity);
     if (!only_blanks(word)) {
@@ -75,19 +75,16 @@ std::uint16_t timed_key_wait() {
   // The plain presentation writes the countdown text once, after the question, and never
   // goes back over it: a screen reader would read every rewritten second aloud.
   const bool count_once = accessible_presentation();
-  int row = 0;
-  int column = 0;
-  if (!count_once) {
-    row = current_row();
-    column = current_column();
-  }
+  // Each step is written over the one before, in place from where the text ends: the place
+  // just after the question holds whatever the window does meanwhile (a resize, a size it
+  // does not tell) and wherever the text goes, and nothing is asked of the terminal.
+  int shown = 0;
   const int first = options().timeout_seconds;
   for (int n = first; n >= 1; --n) {
     if (options().show_countdown && (!count_once || n == first)) {
-      if (!count_once) {
-        set_position(row, column);
-      }
-      console_write(" (" + alltrim(long_to_text(n)) + ") ", -1);
+      const text step = " (" + alltrim(long_to_text(n)) + ") ";
+      console_write_over(shown, step);
+      shown = text_length(step);
     }
     const std::uint16_t code = wait_key_for(1);
     if (code != 0 && accept_key(code)) {

@@ -44,6 +44,12 @@ std::string known_code_pages_text() {
   return out;
 }
 
+void select_characters(const character_choice& choice) {
+  const std::string& setting = choice.code_page_setting;
+  choose_code_page(setting.empty() ? nullptr : setting.c_str(), choice.system_code_page);
+  select_latin1_terminal(choice.latin1_terminal);
+}
+
 void choose_code_page(const char* setting, int system_code_page) {
   const int named = setting == nullptr ? 0 : code_page_of_setting(setting);
   if (named == 0 || !select_code_page(named)) {

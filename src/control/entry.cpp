@@ -3,6 +3,7 @@
 #include "control/entry.hpp"
 
 #include "ask/ask_mode.hpp"
+#include "console/code_page.hpp"
 #include "console/console.hpp"
 #include "console/periodic.hpp"
 #include "console/services.hpp"
@@ -28,14 +29,16 @@ void check_system_version() {
 
 }  // namespace
 
-void reset_program(platform& m) {
+void program_reset(platform& m) {
+  // First, before any text is converted: the characters of the run, as the machine read them.
+  select_characters(m.characters());
   console_reset(m);
   periodic_reset();
   options_reset();
   set_debug_mode(false);
   store_command_tail("");
   ask_reset();
-  reset_menu();
+  menu_mode_reset();
   saver_reset();
 }
 

@@ -8,7 +8,7 @@
 namespace kz {
 
 // Every module's state back to the start of a run, on the given machine.
-void reset_program(platform& machine);
+void program_reset(platform& machine);
 // Runs the program on the tail (as the command line gives it, leading blank included).
 [[noreturn]] void program_entry(std::string_view tail);
 

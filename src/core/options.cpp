@@ -55,9 +55,11 @@ option_keyword held_option_keyword(std::string_view word) {
   return option_keyword::none;
 }
 
-option_settings& options() { return settings; }
+const option_settings& options() { return settings; }
 
 void options_reset() { settings = option_settings{}; }
+
+void set_answer_keys(std::string_view keys) { settings.answer_keys = keys; }
 
 bool parse_option(std::string_view word, std::string_view mode) {
   switch (held_option_keyword(word)) {

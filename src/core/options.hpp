@@ -21,8 +21,11 @@ enum class option_keyword { none, default_key, timeout, debug, notime };
 
 // The keyword that the word is taken as: the first of the four it holds.
 option_keyword held_option_keyword(std::string_view word);
-option_settings& options();
+// The settings, read only: they change through the operations below.
+const option_settings& options();
 void options_reset();
+// ASK's answer key list, which DEFAULT is tested against.
+void set_answer_keys(std::string_view keys);
 // Applies the word when it holds an option keyword; mode is "ask" or "menu".
 bool parse_option(std::string_view word, std::string_view mode);
 

@@ -50,7 +50,7 @@ void add_item(std::string_view item_text) {
 
 }  // namespace
 
-menu_items_state& menu_items() { return state; }
+const menu_items_state& menu_items() { return state; }
 
 void menu_items_reset() { state = menu_items_state{}; }
 

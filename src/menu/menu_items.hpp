@@ -24,7 +24,8 @@ struct menu_items_state {
   std::vector<std::string> item_sources;
 };
 
-menu_items_state& menu_items();
+// The items as read, read only.
+const menu_items_state& menu_items();
 void menu_items_reset();
 // The letter of item n: A to Z for 1 to 26, Z for every item after.
 text item_letter(int n);

@@ -3,10 +3,11 @@
 // themselves, so the item bearing a letter is found however the list was built.
 #include "menu/menu_loop.hpp"
 
+#include <algorithm>
+
 #include "console/console.hpp"
 #include "console/services.hpp"
 #include "core/exit.hpp"
-#include "menu/menu_items.hpp"
 #include "screen/colors.hpp"
 #include "screen/frame.hpp"
 #include "screen/info_screen.hpp"
@@ -69,21 +70,22 @@ int item_of_letter(std::uint16_t key, const string_list& items, int item_count) 
   return 0;
 }
 
-menu_placement place_menu(std::string_view menu_title, int item_count, std::uint16_t& max_width) {
-  const auto title_length = static_cast<std::uint16_t>(text_length(menu_title));
-  if (title_length > max_width) {
-    max_width = title_length;
-  }
+int menu_width(std::string_view menu_title, int max_width) {
+  return std::max(max_width, static_cast<int>(text_length(menu_title)));
+}
+
+menu_placement place_menu(std::string_view menu_title, int item_count, int max_width) {
   const text kzp = fixed(environment_value("KZP"), kzp_capacity);
-  const menu_placement placement = place_menu_box(kzp, item_count, max_width);
+  const menu_placement placement =
+      place_menu_box(kzp, item_count, menu_width(menu_title, max_width));
   if (placement.kzp_error) {
     fatal_error("KZP environment variable " + kzp + " is in error!");
   }
   return placement;
 }
 
-int run_menu(bool full_frame, std::string_view menu_title, int item_count,
-             std::uint16_t& max_width) {
+int run_menu(bool full_frame, std::string_view menu_title, const string_list& items, int item_count,
+             int max_width) {
   const menu_placement placement = place_menu(menu_title, item_count, max_width);
   const text saver_text = fixed(environment_value("KZSAV"), saver_capacity);
   const bool clock_runs = !is_blank(saver_text);
@@ -91,14 +93,13 @@ int run_menu(bool full_frame, std::string_view menu_title, int item_count,
   if (clock_runs) {
     setup_screen_saver(saver_text);
   }
-  const int selection = menu_keys(pick_window(placement.box), item_count);
+  const int selection = menu_keys(pick_window(placement.box), items, item_count);
   cursor_on();
   set_position(placement.box.bottom + 1, 0);
   return selection;
 }
 
-int menu_keys(rect window, int item_count) {
-  const string_list& items = menu_items().items;
+int menu_keys(rect window, const string_list& items, int item_count) {
   int current = 1;
   cursor_off();
   set_color("picklist");

@@ -21,12 +21,12 @@ namespace {
 
 constexpr int executing_row = 23;
 
-[[noreturn]] void show_selection_and_exit(int selection) {
+[[noreturn]] void show_selection_and_exit(const string_list& items, int selection) {
   flush_keys();
   if (selection > 0) {
     center_on_row(executing_row, blank_text(78));
     set_color("highlight");
-    center_on_row(executing_row, executing_text(menu_items().items, selection));
+    center_on_row(executing_row, executing_text(items, selection));
   }
   exit_with_errorlevel(selection);
 }
@@ -54,22 +54,23 @@ void menu_mode() {
   if (answer.kind == answer_output::unknown) {
     fatal_error(answer_setting_message(answer.value));
   }
-  auto& m = menu_items();
+  const menu_items_state& m = menu_items();
   // An empty list would only fail once the bar asks for item 1, after the screen is drawn.
   if (m.item_count < 1) {
     fatal_error("No menu items given!");
   }
   if (plain) {
-    const int selection = run_plain_menu(m.full_frame, m.menu_title, m.item_count, m.max_width);
+    const int selection =
+        run_plain_menu(m.full_frame, m.menu_title, m.items, m.item_count, m.max_width);
     hand_over_answer(answer.kind, selection);
-    write_selection_and_exit(selection);
+    write_selection_and_exit(m.items, selection);
   }
-  const int selection = run_menu(m.full_frame, m.menu_title, m.item_count, m.max_width);
+  const int selection = run_menu(m.full_frame, m.menu_title, m.items, m.item_count, m.max_width);
   hand_over_answer(answer.kind, selection);
-  show_selection_and_exit(selection);
+  show_selection_and_exit(m.items, selection);
 }
 
-void reset_menu() {
+void menu_mode_reset() {
   menu_items_reset();
   pick_list_reset();
 }

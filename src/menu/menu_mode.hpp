@@ -6,7 +6,7 @@ namespace kz {
 // Reads the item words, runs the menu and ends the process with the selection.
 [[noreturn]] void menu_mode();
 // Every menu module's state back to the start of a run.
-void reset_menu();
+void menu_mode_reset();
 // True when there is a terminal to draw the menu on.
 bool menu_terminal_available();
 

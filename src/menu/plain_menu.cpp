@@ -44,10 +44,9 @@ text plain_prompt(int item_count) {
 
 text plain_item_line(const string_list& items, int n) { return alltrim(list_get(items, n)); }
 
-int run_plain_menu(bool full_frame, std::string_view menu_title, int item_count,
-                   std::uint16_t max_width) {
+int run_plain_menu(bool full_frame, std::string_view menu_title, const string_list& items,
+                   int item_count, int max_width) {
   const rect window = pick_window(place_menu(menu_title, item_count, max_width).box);
-  const string_list& items = menu_items().items;
   const int count = list_count(items);
   const int span = pick_span(window.top, window.bottom, count);
   const text prompt = plain_prompt(item_count);
@@ -97,10 +96,10 @@ int run_plain_menu(bool full_frame, std::string_view menu_title, int item_count,
   }
 }
 
-void write_selection_and_exit(int selection) {
+void write_selection_and_exit(const string_list& items, int selection) {
   flush_keys();
   if (selection > 0) {
-    write_line(executing_text(menu_items().items, selection));
+    write_line(executing_text(items, selection));
   }
   exit_with_errorlevel(selection);
 }

@@ -16,10 +16,10 @@ namespace kz {
 text plain_prompt(int item_count);
 // Item n as its line: the display text without the blanks around it ("A. Editor").
 text plain_item_line(const string_list& items, int n);
-// Writes the list and runs its keys; the selection, 0 for Esc.
-int run_plain_menu(bool full_frame, std::string_view menu_title, int item_count,
-                   std::uint16_t max_width);
-// Writes the "Executing: " line of a chosen item and ends the process with the selection.
-[[noreturn]] void write_selection_and_exit(int selection);
+// Writes the list of the items and runs its keys; the selection, 0 for Esc.
+int run_plain_menu(bool full_frame, std::string_view menu_title, const string_list& items,
+                   int item_count, int max_width);
+// Writes the "Executing: " line of the chosen item and ends the process with the selection.
+[[noreturn]] void write_selection_and_exit(const string_list& items, int selection);
 
 }  // namespace kz

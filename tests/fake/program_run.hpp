@@ -11,7 +11,7 @@
 namespace kz_test {
 
 // A fresh start of every module on the machine.
-inline void start_program(fake_platform& machine) { kz::reset_program(machine); }
+inline void start_program(fake_platform& machine) { kz::program_reset(machine); }
 
 // Runs the program on the command tail; the exit code, or -1 if it returned (it never should).
 inline int run_program(fake_platform& machine, std::string_view tail) {

@@ -783,6 +783,36 @@ TEST_F(PresenterFrames, SettlingMovesAHiddenCursorOnlyWhenItIsElsewhere) {
   EXPECT_EQ(kz::presenter_settle_cursor(p), "");
 }
 
+TEST_F(PresenterFrames, BytesAppendedToTheTerminalsBufferAreTheSame) {
+  // Two presenters fed the same frames: one gives its bytes alone, the other appends them to a
+  // buffer that already holds other bytes, as the terminal's buffer does.
+  presenter_state alone;
+  start({25, 80});
+  kz::presenter_reset(alone, {25, 80}, true);
+  frame.cursor_visible = false;
+  frame.cursor_position = kz::screen_position{10, 0};
+  std::string expected = "before";
+  std::string buffer = "before";
+  draw(3, 5, "menu", 0x1F);
+  expected += kz::presenter_render(alone, frame);
+  kz::presenter_render_to(p, frame, buffer);
+  draw(3, 5, "m", 0x70);
+  expected += kz::presenter_render(alone, frame);
+  kz::presenter_render_to(p, frame, buffer);
+  kz::presenter_forget_cursor(alone);
+  kz::presenter_forget_cursor(p);
+  frame.cursor_position = kz::screen_position{12, 4};
+  draw(3, 6, "x");
+  expected += kz::presenter_render(alone, frame);
+  kz::presenter_render_to(p, frame, buffer);
+  expected += kz::presenter_settle_cursor(alone);
+  kz::presenter_settle_cursor_to(p, buffer);
+  expected += kz::presenter_teardown(alone);
+  kz::presenter_teardown_to(p, buffer);
+  EXPECT_EQ(buffer, expected);
+  EXPECT_GT(buffer.size(), std::string_view("before").size());
+}
+
 TEST_F(PresenterFrames, LineFeedsMoveDownOnlyWhenTheTerminalDoesNoOutputProcessing) {
   for (const bool line_feed : {false, true}) {
     SCOPED_TRACE(line_feed ? "raw output" : "output processing");

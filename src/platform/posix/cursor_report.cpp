@@ -88,7 +88,6 @@ std::optional<screen_position> posix_platform::terminal_cursor() {
     write_tty("\r\n");
     presenter_forget_cursor(screen_.presenter);
     cursor_.cache = screen_position{cursor_.cache->row + 1, 0};
-    cursor_.column_known = true;
   }
   if (cursor_.cache && cursor_.wrap_pending) {
     // The console device moves to the next row as soon as the last column is written; the
@@ -127,7 +126,6 @@ void posix_platform::follow_text() {
   cursor_.cache = screen_position{text_base_row, 0};
   cursor_.wrap_pending = false;
   cursor_.on_text = true;
-  cursor_.column_known = false;
 }
 
 screen_position posix_platform::cursor_window(screen_position at) const {
@@ -145,13 +143,11 @@ void posix_platform::move_terminal_cursor(screen_position at) {
   std::string move;
   screen_position moved_to = at;
   if (cursor_.on_text && at.row <= text_rows_below) {
-    // Back to a place of the text (the countdown's), relative to where the cursor stands.
-    if (!cursor_.cache || !tty_.stdout_is_terminal) {
-      return;
-    }
-    cursor_append_relative_move(move, *cursor_.cache, at, cursor_.column_known);
-    cursor_.text_mark = at;
-  } else if (!tty_.window_known) {
+    // A place of the text has no place in the window to move to: text is written over in
+    // place instead (write_stdout_over), on whichever terminal it went to.
+    return;
+  }
+  if (!tty_.window_known) {
     // A place on the screen in a window of unknown size: the screen stands on the window's
     // bottom rows, and the bottom row is where a long move down stops.
     move = "\r\x1b[999B";

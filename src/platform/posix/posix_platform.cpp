@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "console/cp437.hpp"
 #include "platform/posix/signals.hpp"
@@ -36,7 +37,8 @@ bool posix_utf8_locale() {
   return locale_names_utf8(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
 }
 
-posix_platform::posix_platform(bool utf8) : utf8_(utf8) {
+posix_platform::posix_platform(bool utf8, character_choice characters)
+    : utf8_(utf8), characters_(std::move(characters)) {
   // A closed standard descriptor would be handed to the terminal or the signal pipe by the next
   // open, and the question would go to the terminal instead of nowhere: fill it with /dev/null.
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
@@ -209,15 +211,10 @@ void posix_platform::resume() {
   enter_raw_mode();
   screen_.presenter.line_feed_moves_down = tty_.raw;
   read_window_size();
-  if (cursor_.on_text && cursor_.text_mark) {
-    // The shell wrote its lines below the text: the countdown goes on where the cursor now
-    // stands, as if that were its place.
-    cursor_.cache = cursor_.text_mark;
-    cursor_.column_known = false;
-    cursor_.wrap_pending = false;
-  } else {
-    cursor_.cache.reset();
-  }
+  // The shell wrote its lines below the text meanwhile: the countdown goes on where the
+  // cursor now stands, as if that were its place.
+  cursor_.stdout_line.ours = false;
+  cursor_.cache.reset();
   presenter_resize(screen_.presenter, tty_.window);
   presenter_forget(screen_.presenter);
   redraw();

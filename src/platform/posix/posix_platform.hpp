@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "console/platform.hpp"
+#include "console/terminal_line.hpp"
 #include "platform/posix/key_buffer.hpp"
 #include "platform/posix/key_decoder.hpp"
 #include "platform/posix/presenter.hpp"
@@ -72,15 +73,13 @@ struct cursor_place {
   // Standard output was written (or asked for its cursor): its cursor is never asked of the
   // terminal.
   bool stdout_written = false;
-  // cache counts the text's own rows and columns from where it began, not the window's; moves
-  // back to a place of the text are made relative to the cursor. The column is the line's own
-  // once a carriage return was followed.
+  // cache counts the text's own rows and columns from where it began, not the window's: a
+  // place of the text is never moved to, only written over (write_stdout_over).
   bool on_text = false;
-  bool column_known = false;
-  // The place of the text that the cursor was last moved back to (the countdown's).
-  std::optional<screen_position> text_mark;
   // The terminal holds its cursor in the last column until the next character.
   bool wrap_pending = false;
+  // Standard output's line on a terminal, for the text written over its end in place.
+  terminal_line stdout_line;
   // Standard-output mode: the rows the terminal moved its text by in resizes, beyond what the
   // screen's place at the window's bottom gives (see cursor_to_window). 0 in direct mode,
   // where every frame is drawn at the bottom-left.
@@ -98,8 +97,9 @@ struct drawn_screen {
 class posix_platform final : public platform {
  public:
   // Opens the terminal, enters raw mode and installs the signal handlers; without a terminal,
-  // keys come from standard input. utf8: the locale names UTF-8 (see posix_utf8_locale).
-  explicit posix_platform(bool utf8);
+  // keys come from standard input. utf8: the locale names UTF-8 (see posix_utf8_locale);
+  // characters: the run's, read before the machine was made.
+  posix_platform(bool utf8, character_choice characters);
   // Gives the terminal back and removes the signal handlers.
   ~posix_platform() override;
   posix_platform(const posix_platform&) = delete;
@@ -111,12 +111,14 @@ class posix_platform final : public platform {
   // process.
   void keep_arguments(std::span<const char* const> args) { arguments_ = args; }
 
+  character_choice characters() override { return characters_; }
   bool has_terminal() override;
   void present(const screen_frame& frame) override;
   std::optional<screen_position> terminal_cursor() override;
   void move_terminal_cursor(screen_position at) override;
   void bell() override;
   void write_stdout(std::string_view bytes) override;
+  void write_stdout_over(int back, std::string_view bytes) override;
   void write_stderr(std::string_view message) override;
   void write_terminal(std::string_view glyphs) override;
   void terminal_new_line() override;
@@ -155,6 +157,9 @@ class posix_platform final : public platform {
   // Default colours, cursor shown, the saved modes back; each only if it was changed.
   void restore_terminal();
   void read_window_size();
+  // The width of the window standard output's text is in: the terminal's own, or the one of
+  // another terminal standard output is on (asked each time: no SIGWINCH comes for it).
+  int stdout_columns();
   // Ends the drawing and the key input once the terminal went to another process group for
   // good (see terminal_taken_for_good).
   void notice_terminal_taken();
@@ -198,6 +203,7 @@ class posix_platform final : public platform {
   const terminfo_facts& terminal_entry();
 
   bool utf8_ = false;
+  character_choice characters_;
   std::optional<terminfo_facts> terminfo_;
   terminal_link tty_;
   key_input keys_;

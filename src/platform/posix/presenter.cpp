@@ -425,8 +425,19 @@ void finish_render(render_pass& r, const screen_frame& frame) {
 
 }  // namespace
 
-std::string_view presenter_render(presenter_state& p, const screen_frame& frame) {
-  p.out.clear();
+namespace {
+
+// Runs a step of the presenter with out as its buffer: the step's bytes are appended where the
+// caller keeps them, so they are built in the buffer they are sent from and never copied.
+// Swapping strings moves no bytes.
+template <typename Step>
+void append_to(presenter_state& p, std::string& out, Step step) {
+  p.out.swap(out);
+  step();
+  p.out.swap(out);
+}
+
+void render(presenter_state& p, const screen_frame& frame) {
   render_pass r{p, !frame.direct_mode, false};
   start_render(r, frame);
   clear_or_scroll(r, frame);
@@ -434,6 +445,37 @@ std::string_view presenter_render(presenter_state& p, const screen_frame& frame)
     draw_changed_rows(r, *frame.cells);
   }
   finish_render(r, frame);
+}
+
+void teardown(presenter_state& p) {
+  settle_cursor(p);
+  if (p.colours_changed && p.sgr != sgr_default) {
+    p.out += sgr_reset;
+    p.sgr = sgr_default;
+  }
+  if (p.cursor_visible == false) {
+    p.out += show_cursor;
+    p.cursor_visible = true;
+  }
+}
+
+}  // namespace
+
+void presenter_render_to(presenter_state& p, const screen_frame& frame, std::string& out) {
+  append_to(p, out, [&] { render(p, frame); });
+}
+
+void presenter_settle_cursor_to(presenter_state& p, std::string& out) {
+  append_to(p, out, [&] { settle_cursor(p); });
+}
+
+void presenter_teardown_to(presenter_state& p, std::string& out) {
+  append_to(p, out, [&] { teardown(p); });
+}
+
+std::string_view presenter_render(presenter_state& p, const screen_frame& frame) {
+  p.out.clear();
+  render(p, frame);
   return p.out;
 }
 
@@ -445,15 +487,7 @@ std::string_view presenter_settle_cursor(presenter_state& p) {
 
 std::string_view presenter_teardown(presenter_state& p) {
   p.out.clear();
-  settle_cursor(p);
-  if (p.colours_changed && p.sgr != sgr_default) {
-    p.out += sgr_reset;
-    p.sgr = sgr_default;
-  }
-  if (p.cursor_visible == false) {
-    p.out += show_cursor;
-    p.cursor_visible = true;
-  }
+  teardown(p);
   return p.out;
 }
 

@@ -51,6 +51,8 @@ struct presenter_state {
   bool full_screen = false;
   std::uint8_t full_screen_attribute = 0x07;
   bool clear_on_redraw = false;
+  // The bytes of a step: the presenter's own buffer, or for the duration of a step the
+  // caller's (see presenter_render_to).
   std::string out;
 };
 
@@ -68,12 +70,19 @@ void presenter_forget_cursor(presenter_state& p);
 // (EL) where that is the window's edge, in place (ECH) elsewhere. Nothing is ever sent that a
 // terminal could ignore and lose cells by.
 void presenter_use_erase(presenter_state& p, bool erase_in_colour, bool erase_characters);
-// The bytes that bring the terminal up to date with the frame; valid until the next call.
+// The bytes that bring the terminal up to date with the frame, appended to out: the terminal's
+// own buffer, so that they are built where they are written from.
+void presenter_render_to(presenter_state& p, const screen_frame& frame, std::string& out);
+// The bytes that put a hidden cursor where the last frame wants it, before text follows it;
+// appended to out.
+void presenter_settle_cursor_to(presenter_state& p, std::string& out);
+// The bytes that give the terminal back as it was (the cursor where the last frame wants it,
+// default colours, cursor shown); appended to out.
+void presenter_teardown_to(presenter_state& p, std::string& out);
+// The same bytes alone, in the presenter's own buffer (the tests and the benchmark read them);
+// valid until the next call.
 std::string_view presenter_render(presenter_state& p, const screen_frame& frame);
-// The bytes that put a hidden cursor where the last frame wants it, before text follows it.
 std::string_view presenter_settle_cursor(presenter_state& p);
-// The bytes that give the terminal back as it was: the cursor where the last frame wants it,
-// default colours, cursor shown.
 std::string_view presenter_teardown(presenter_state& p);
 // A screen position in window coordinates: the screen sits at the window's bottom-left.
 screen_position screen_to_window(screen_position at, window_size window);

@@ -102,6 +102,17 @@ void posix_platform::read_window_size() {
   }
 }
 
+int posix_platform::stdout_columns() {
+  if (tty_.stdout_on_tty) {
+    return tty_.window.columns;
+  }
+  struct winsize size {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+    return size.ws_col;
+  }
+  return screen_columns;
+}
+
 bool posix_platform::write_all(int fd, std::string_view bytes) {
   const std::size_t length = bytes.size();
   while (!bytes.empty()) {
@@ -179,6 +190,7 @@ void posix_platform::bell() { write_tty(bell_byte); }
 
 void posix_platform::write_stdout(std::string_view bytes) {
   cursor_.stdout_written = true;
+  terminal_line_follow(cursor_.stdout_line, bytes);
   // On a terminal no text sends a control sequence of its own.
   const std::string encoded =
       tty_.stdout_is_terminal ? encode_for_terminal(bytes, utf8_) : encode_for_stdout(bytes, utf8_);
@@ -209,7 +221,6 @@ void posix_platform::write_stdout(std::string_view bytes) {
       // The text's rows never run out: at the window's bottom it scrolls up with the cursor.
       after = follow_output(tty_cursor{*cursor_.cache, cursor_.wrap_pending}, bytes, INT_MAX,
                             tty_.window.columns);
-      cursor_.column_known = cursor_.column_known || bytes.find('\r') != std::string_view::npos;
     } else if (cursor_.cache) {
       after = follow_output(tty_cursor{cursor_window(*cursor_.cache), cursor_.wrap_pending}, bytes,
                             tty_.window.rows, tty_.window.columns);
@@ -225,6 +236,16 @@ void posix_platform::write_stdout(std::string_view bytes) {
       cursor_.wrap_pending = false;
     }
   }
+}
+
+void posix_platform::write_stdout_over(int back, std::string_view bytes) {
+  // Only a terminal that shows the text goes back over it; a file or a pipe keeps every step,
+  // and a terminal that cannot place its cursor may not take a backspace as a move either.
+  if (!tty_.stdout_is_terminal || !has_terminal()) {
+    write_stdout(bytes);
+    return;
+  }
+  write_stdout(terminal_line_overwrite(cursor_.stdout_line, back, bytes, stdout_columns()));
 }
 
 void posix_platform::write_stderr(std::string_view message) {
@@ -249,6 +270,10 @@ void posix_platform::write_stderr(std::string_view message) {
     // The message moved the terminal's cursor: the presenter neither moves from where it
     // thinks the cursor is nor puts it back over the message.
     presenter_forget_cursor(screen_.presenter);
+    // Nor is standard output's text on the same terminal written over past it.
+    if (tty_.stderr_on_tty && tty_.stdout_on_tty) {
+      cursor_.stdout_line.ours = false;
+    }
   }
 }
 
