@@ -8,7 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build-bench -DKZ_BENCH=ON -DKZ_TESTS=OFF ${KZ_CMAKE_FLAGS:-} >/dev/null
-cmake --build build-bench -j "$jobs" --target kzchoose kz_bench_presenter kz_bench_code_page kz_bench_process
+cmake --build build-bench -j "$jobs" --target kzchoose kz_bench_presenter kz_bench_code_page kz_bench_words \
+  kz_bench_process
 export KZCHOOSE="${KZCHOOSE:-$PWD/build-bench/src/kzchoose}"
 # The same program with the terminfo library linked in (KZ_STATIC_TINFO), beside the default
 # that loads the system's: what the shared library costs the first paint.
@@ -47,6 +48,9 @@ build-bench/bench/kz_bench_presenter --benchmark_min_time=0.2
 echo
 echo "== The console's code page: selecting one (once a run), a UTF-8 argument into it"
 build-bench/bench/kz_bench_code_page --benchmark_min_time=0.2
+echo
+echo "== A long menu's words inside the process (read, offered to the options, made items)"
+build-bench/bench/kz_bench_words --benchmark_min_time=0.2
 echo
 echo "== Whole process, no controlling terminal"
 build-bench/bench/kz_bench_process

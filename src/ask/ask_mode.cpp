@@ -96,7 +96,7 @@ std::uint16_t timed_key_wait() {
 
 void ask_mode() {
   console_to_standard_output();
-  check_code_page_setting(ask_words_name_debug());
+  check_code_page_setting(ask_words_name_debug);
   flush_keys();
   read_ask_arguments();
   console_newline();

@@ -184,5 +184,8 @@ platform& host_platform();
 // selected first (program_reset): a blank and the arguments (rebuilt from argv where the
 // system keeps no raw command line).
 std::string host_command_tail(int argc, char** argv);
+// Before a plain answer (--help, --version) is written with no machine made: a write that fails
+// is an error the caller reports, not a signal that ends the process.
+void host_plain_output();
 
 }  // namespace kz

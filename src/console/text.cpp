@@ -75,9 +75,11 @@ text to_upper(std::string_view t) {
   return upper;
 }
 
-text trim_leading(std::string_view t) {
+text trim_leading(std::string_view t) { return text(skip_leading(t)); }
+
+std::string_view skip_leading(std::string_view t) {
   const std::size_t first = t.find_first_not_of(blanks_and_tabs);
-  return first == std::string_view::npos ? text() : text(t.substr(first));
+  return first == std::string_view::npos ? std::string_view() : t.substr(first);
 }
 
 text trim_trailing(std::string_view t) {

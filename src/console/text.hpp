@@ -40,6 +40,8 @@ constexpr char upper_letter(char c) {
 text to_upper(std::string_view t);
 // Without leading blanks and tabs.
 text trim_leading(std::string_view t);
+// The same as a view into t, without the copy.
+std::string_view skip_leading(std::string_view t);
 // Without trailing blanks (trailing tabs stay).
 text trim_trailing(std::string_view t);
 // trim_trailing, then trim_leading.

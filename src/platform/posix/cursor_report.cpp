@@ -1,7 +1,7 @@
 // The terminal's cursor: where it is (followed through the text, or asked of the terminal with
 // a cursor-position query whose reply is taken out of the key input), and the moves to a
-// place on the screen or back to a place of standard output's text. The sequences are made by
-// tty_cursor; the writes are the tty's.
+// place on the screen; standard output's text is never moved back to, only written over in
+// place (terminal_line). The sequences are made by tty_cursor; the writes are the tty's.
 #include <algorithm>
 
 #include "platform/posix/posix_platform.hpp"

@@ -1,6 +1,8 @@
 // The POSIX build's machine and command tail: one posix_platform for the process, told the run's
 // characters (the code page from KZCP, 437 by default, and the locale's character set), and the
 // tail rebuilt from argv in the locale's encoding.
+#include <signal.h>
+
 #include <cstdlib>
 #include <span>
 #include <string>
@@ -44,6 +46,16 @@ std::string host_command_tail(int argc, char** argv) {
                                           static_cast<std::size_t>(argc > 0 ? argc - 1 : 0));
   machine.keep_arguments(args);
   return command_tail_from_args(args, machine.utf8());
+}
+
+void host_plain_output() {
+  // A reader gone (SIGPIPE) and the file size limit (SIGXFSZ) make the write fail instead; one
+  // that the caller ignored stays ignored, and nothing else waits for a signal here.
+  struct sigaction ignore {};
+  sigemptyset(&ignore.sa_mask);
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, nullptr);
+  sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 }  // namespace kz

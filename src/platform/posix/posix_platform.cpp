@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "console/cp437.hpp"
+#include "platform/posix/foreground.hpp"
 #include "platform/posix/signals.hpp"
 #include "platform/posix/tty.hpp"
 #include "platform/posix/tty_cursor.hpp"
@@ -84,6 +85,15 @@ posix_platform::posix_platform(bool utf8, character_choice characters)
   presenter_reset(screen_.presenter, tty_.window, utf8_);
   screen_.presenter.line_feed_moves_down = tty_.raw;
   screen_.last_frame.cells = &screen_.last_cells;
+  if (tty_.fd >= 0) {
+    // A script killed under the program must not leave it drawing on the shell's screen: the
+    // kernel tells of the parent's death (where it can; elsewhere the waits look, see
+    // notice_terminal_taken). A parent gone already sends nothing.
+    parent_death_signal_asked(parent_death_signal);
+    if (getppid() != tty_.parent_at_start) {
+      note_parent_gone();
+    }
+  }
 }
 
 const terminfo_facts& posix_platform::terminal_entry() {
@@ -131,12 +141,16 @@ void posix_platform::handle_signals() {
     suspend();
     // We only come back here once continued: the shell had the terminal meanwhile.
     signals_take(SIGCONT);
-    resume();
+    after_continue();
   }
   if (signals_take(SIGCONT)) {
-    resume();
+    after_continue();
   }
-  if (signals_take(SIGWINCH)) {
+  if (signals_take(parent_death_signal)) {
+    note_parent_gone();
+  }
+  // While the terminal is given back its size is read again at the resume.
+  if (signals_take(SIGWINCH) && !tty_.given_back) {
     const window_size before = tty_.window;
     read_window_size();
     if (tty_.window != before) {
@@ -175,38 +189,53 @@ void posix_platform::end_by_signal(int signal_number) {
   }
   write_tty(out);
   restore_terminal();
-  signals_remove();
-  // Like the signal's own default action, this leaves other modules' stdio buffers unflushed:
-  // flushing could block on a terminal that does not read.
-  struct sigaction default_action {};
-  sigemptyset(&default_action.sa_mask);
-  default_action.sa_handler = SIG_DFL;
-  sigaction(signal_number, &default_action, nullptr);
-  sigset_t unblock;
-  sigemptyset(&unblock);
-  sigaddset(&unblock, signal_number);
-  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
-  raise(signal_number);
-  // Only a signal whose default is to be ignored comes back here.
-  _exit(128 + signal_number);
+  // The other handlers need not be removed: the process ends here.
+  signals_die_by(signal_number);
 }
 
 void posix_platform::suspend() {
-  if (screen_.presented && screen_.last_frame.direct_mode && tty_.fd >= 0) {
-    std::string move;
-    cursor_append_move(move, screen_position{tty_.window.rows - 1, 0});
-    write_tty(move);
-    presenter_forget_cursor(screen_.presenter);
+  if (!tty_.given_back) {
+    if (screen_.presented && screen_.last_frame.direct_mode && tty_.fd >= 0) {
+      std::string move;
+      cursor_append_move(move, screen_position{tty_.window.rows - 1, 0});
+      write_tty(move);
+      presenter_forget_cursor(screen_.presenter);
+    }
+    restore_terminal();
+    tty_.given_back = true;
   }
-  restore_terminal();
-  // Stops here; SIGCONT's byte in the pipe brings resume() once the shell continues us.
+  // A stopped process runs no handler: a kill sent to the stopped job (dash sends no SIGCONT
+  // after it) must end it by itself, and one that came before the defaults were back ends it
+  // now rather than after the continue.
+  signals_default_while_stopped();
+  act_on_ending_signal();
+  // Stops here; SIGCONT's byte in the pipe brings after_continue() once the shell continues us.
   raise(SIGSTOP);
 }
 
-void posix_platform::resume() {
+void posix_platform::after_continue() {
   if (tty_.fd < 0) {
     return;
   }
+  switch (continue_means(tty_.given_back, modes_ours(), in_foreground())) {
+    case continue_meaning::resume:
+      resume();
+      break;
+    case continue_meaning::give_back:
+      // Stopped by another process and continued in the background: the shell has the
+      // terminal, whose modes are its own now; the last frame is drawn whole at the resume.
+      tty_.given_back = true;
+      tty_.out.clear();
+      signals_default_while_stopped();
+      break;
+    case continue_meaning::nothing:
+      break;
+  }
+}
+
+void posix_platform::resume() {
+  tty_.given_back = false;
+  signals_catch_ending_again();
   // The shell had the terminal meanwhile: its modes, colours, cursor and content are unknown.
   enter_raw_mode();
   screen_.presenter.line_feed_moves_down = tty_.raw;
@@ -234,6 +263,25 @@ void posix_platform::redraw() {
   }
 }
 
+void posix_platform::note_parent_gone() {
+  if (getppid() == tty_.parent_at_start) {
+    // Not the kernel's word: the parent lives.
+    return;
+  }
+  tty_.parent_gone_looks = 0;
+  tty_.parent_look_at_ns = monotonic_ns();
+  look_after_parent();
+}
+
+void posix_platform::look_after_parent() {
+  if (tty_.parent_look_at_ns == 0 || monotonic_ns() < tty_.parent_look_at_ns) {
+    return;
+  }
+  notice_terminal_taken();
+  const int delay_ms = tty_.lost ? 0 : parent_gone_recheck_ms(tty_.parent_gone_looks++);
+  tty_.parent_look_at_ns = delay_ms > 0 ? monotonic_ns() + delay_ms * ns_per_ms : 0;
+}
+
 // A terminal that cannot place the cursor (TERM=dumb, an entry without cup) is no screen: its
 // keys are still read, but nothing is drawn on it and direct output goes to standard output.
 bool posix_platform::has_terminal() { return tty_.fd >= 0 && terminal_entry().cursor_addressing; }
@@ -259,9 +307,9 @@ void posix_platform::present(const screen_frame& frame) {
 
 void posix_platform::exit_process(int code) {
   restore_terminal();
-  // Before the handlers go: a reader that has gone makes the write fail, not end the run.
+  // While the handlers stand: a reader that has gone makes the write fail, not end the run.
+  // They stay: the process ends here, and removing them would only cost system calls.
   write_closing_line();
-  signals_remove();
   // Nothing of ours is buffered (every write is a write()); other modules' stdio is.
   std::fflush(nullptr);
   _exit(code & 0xFF);

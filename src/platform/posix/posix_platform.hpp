@@ -49,6 +49,15 @@ struct terminal_link {
   pid_t parent_at_start = 0;
   // The terminal went to another process group for good: nothing more is sent to it.
   bool lost = false;
+  // The modes that raw mode set, to tell whether the terminal still has them.
+  struct termios raw_modes {};
+  // The terminal was given back (a suspension, or a stop by another process seen at the
+  // continue): nothing is sent to it or read from it until a resume in the foreground.
+  bool given_back = false;
+  // The parent died: the looks at the terminal made since (see parent_gone_recheck_ms), -1
+  // while the parent lives, and when the next one is due.
+  int parent_gone_looks = -1;
+  std::int64_t parent_look_at_ns = 0;
   window_size window;
   // The kernel gave the window's size (a serial line may give 0 x 0); window is 80 x 25 when
   // not.
@@ -147,15 +156,30 @@ class posix_platform final : public platform {
   // Ends the process when a signal that ends it was recorded; the others stay recorded.
   void act_on_ending_signal();
   [[noreturn]] void end_by_signal(int signal_number);
+  // Gives the terminal back and stops; returns once continued, the continue not yet acted on.
   void suspend();
+  // Acts on a SIGCONT as continue_means decides.
+  void after_continue();
   void resume();
   void redraw();
+  // The parent died (its signal came, or it died before it could be asked for): the terminal is
+  // looked at now and a few times more, in case the shell takes it back.
+  void note_parent_gone();
+  // Makes the look that is due, if one is, and plans the next.
+  void look_after_parent();
 
   // tty.cpp: the terminal's modes, its window and the writes.
   // Raw mode on the terminal; false when it could not be set.
   bool enter_raw_mode();
   // Default colours, cursor shown, the saved modes back; each only if it was changed.
   void restore_terminal();
+  // The same for a terminal that went to the shell for good: the reset is sent without waiting
+  // and the modes put back only while they are still the ones raw mode set; nothing is drawn.
+  void restore_lost_terminal(std::string_view reset);
+  // The terminal's modes are still the ones raw mode set.
+  bool modes_ours() const;
+  // The process group is the terminal's foreground group.
+  bool in_foreground() const;
   void read_window_size();
   // The width of the window standard output's text is in: the terminal's own, or the one of
   // another terminal standard output is on (asked each time: no SIGWINCH comes for it).

@@ -491,6 +491,17 @@ std::string_view presenter_teardown(presenter_state& p) {
   return p.out;
 }
 
+std::string_view presenter_teardown_unseen(presenter_state& p) {
+  p.out.clear();
+  if (p.colours_changed || p.cursor_visible.has_value()) {
+    p.out += sgr_reset;
+    p.out += show_cursor;
+  }
+  p.sgr = sgr_default;
+  p.cursor_visible = true;
+  return p.out;
+}
+
 screen_position screen_to_window(screen_position at, window_size window) {
   return screen_position{at.row + window.rows - screen_rows, at.column};
 }

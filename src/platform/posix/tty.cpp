@@ -2,13 +2,17 @@
 // that one screen update leaves in one write. A write the terminal does not take yet waits in
 // poll, where an ending signal is still acted on; nothing here reads keys or spins.
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <iterator>
 
 #include "console/cp437.hpp"
 #include "platform/posix/foreground.hpp"
@@ -22,6 +26,8 @@ namespace kz {
 namespace {
 
 constexpr std::string_view bell_byte = "\a";
+// How long the reset for a terminal that went to the shell may wait for the terminal to take it.
+constexpr int lost_reset_wait_ms = 200;
 
 }  // namespace
 
@@ -63,6 +69,10 @@ bool posix_platform::enter_raw_mode() {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   tty_.raw = tcsetattr(tty_.fd, TCSANOW, &raw) == 0;
+  // What the terminal took of them, to tell later whether they are still ours.
+  if (tty_.raw && tcgetattr(tty_.fd, &tty_.raw_modes) != 0) {
+    tty_.raw_modes = raw;
+  }
   signals_restore_modes_on_fault(tty_.raw);
   return tty_.raw;
 }
@@ -72,6 +82,16 @@ void posix_platform::restore_terminal() {
     return;
   }
   notice_terminal_taken();
+  if (tty_.given_back) {
+    // Given back at our own stop already, or stopped by another and continued in the
+    // background: nothing is sent, and only modes still ours are put back.
+    restore_lost_terminal({});
+    return;
+  }
+  if (tty_.lost) {
+    restore_lost_terminal(presenter_teardown_unseen(screen_.presenter));
+    return;
+  }
   // In reverse of the setup: what the presenter changed, then the modes.
   const std::string_view reset = presenter_teardown(screen_.presenter);
   write_tty(reset);
@@ -87,6 +107,63 @@ void posix_platform::restore_terminal() {
     tty_.raw = false;
   }
 }
+
+void posix_platform::restore_lost_terminal(std::string_view reset) {
+  tty_.out.clear();
+  // The group is in the background now: with SIGTTOU blocked the kernel neither stops it for
+  // the write (TOSTOP) or the modes, nor refuses them to an orphan.
+  sigset_t ttou;
+  sigset_t before;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  const bool blocked = pthread_sigmask(SIG_BLOCK, &ttou, &before) == 0;
+  // The terminal may be busy with the shell's own output: the reset waits for it a moment,
+  // never long, as a terminal that does not read is not waited for.
+  std::string_view left = reset;
+  const std::int64_t give_up_ns = monotonic_ns() + lost_reset_wait_ms * ns_per_ms;
+  while (!left.empty()) {
+    const ssize_t n = write(tty_.fd, left.data(), left.size());
+    if (n > 0) {
+      left.remove_prefix(static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    const std::int64_t now = monotonic_ns();
+    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || now >= give_up_ns) {
+      break;
+    }
+    struct pollfd p {
+      tty_.fd, POLLOUT, 0
+    };
+    poll(&p, 1, static_cast<int>((give_up_ns - now + ns_per_ms - 1) / ns_per_ms));
+  }
+  if (tty_.raw) {
+    signals_restore_modes_on_fault(false);
+    // Modes that the shell has set since are its own.
+    if (modes_ours()) {
+      tcsetattr(tty_.fd, TCSANOW, &tty_.saved_modes);
+    }
+    tty_.raw = false;
+  }
+  if (blocked) {
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  }
+}
+
+bool posix_platform::modes_ours() const {
+  struct termios now {};
+  if (!tty_.raw || tcgetattr(tty_.fd, &now) != 0) {
+    return false;
+  }
+  const struct termios& set = tty_.raw_modes;
+  return now.c_iflag == set.c_iflag && now.c_oflag == set.c_oflag && now.c_cflag == set.c_cflag &&
+         now.c_lflag == set.c_lflag &&
+         std::equal(std::begin(now.c_cc), std::end(now.c_cc), std::begin(set.c_cc));
+}
+
+bool posix_platform::in_foreground() const { return tcgetpgrp(tty_.fd) == getpgrp(); }
 
 void posix_platform::read_window_size() {
   const window_size before = tty_.window;
@@ -161,7 +238,7 @@ void posix_platform::flush_tty() {
   if (tty_.out.empty()) {
     return;
   }
-  if (tty_.lost) {
+  if (tty_.lost || tty_.given_back) {
     tty_.out.clear();
     return;
   }

@@ -40,4 +40,7 @@ std::string host_command_tail(int, char**) {
   return command_tail_of_command_line(GetCommandLineW());
 }
 
+// A failed write on Windows is only a failed write.
+void host_plain_output() {}
+
 }  // namespace kz
