@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "console/cp437.hpp"
+#include "console/code_page_text.hpp"
 
 namespace {
 
@@ -24,7 +24,7 @@ void BM_Utf8ArgumentToCodePage(benchmark::State& state) {
   kz::select_code_page(866);
   const std::string argument = "MENU \"T:Меню\" Привет Пока \"Удалить файлы\" Выход";
   for (auto _ : state) {
-    benchmark::DoNotOptimize(kz::utf8_to_cp437(argument));
+    benchmark::DoNotOptimize(kz::utf8_to_code_page(argument));
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * argument.size()));
   kz::select_code_page(437);

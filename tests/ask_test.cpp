@@ -2,8 +2,8 @@
 // under a fake clock.
 #include <gtest/gtest.h>
 
+#include "console/code_page_text.hpp"
 #include "console/console.hpp"
-#include "console/cp437.hpp"
 #include "fake/program_run.hpp"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/cp437.hpp"
+#include "console/code_page_text.hpp"
 #include "fake/program_run.hpp"
 
 namespace {
@@ -32,8 +32,8 @@ TEST(RunCharacters, EachStartSelectsTheMachinesCharacters) {
     fake.chosen_characters = c.choice;
     kz_test::start_program(fake);
     EXPECT_EQ(kz::selected_code_page(), c.code_page) << c.name;
-    EXPECT_EQ(kz::cp437_glyph(0x84, true), c.glyph_84) << c.name;
-    EXPECT_EQ(kz::cp437_glyph(0x84, false), c.eight_bit_84) << c.name;
+    EXPECT_EQ(kz::code_page_glyph(0x84, true), c.glyph_84) << c.name;
+    EXPECT_EQ(kz::code_page_glyph(0x84, false), c.eight_bit_84) << c.name;
   }
 }
 

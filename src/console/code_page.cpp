@@ -4,7 +4,7 @@
 #include <charconv>
 
 #include "console/code_page_tables.hpp"
-#include "console/cp437.hpp"
+#include "console/code_page_text.hpp"
 #include "console/text.hpp"
 
 namespace kz {

@@ -116,7 +116,7 @@ class platform {
   virtual void move_terminal_cursor(screen_position at) = 0;
   // One terminal bell.
   virtual void bell() = 0;
-  // Writes code page 437 text to standard output as it stands, control codes included.
+  // Writes the console's code page text to standard output as it stands, control codes included.
   virtual void write_stdout(std::string_view bytes) = 0;
   // Writes text to standard output over the last back columns it wrote on the current line, in
   // place: on a terminal by going back over them on their row (never across rows, never asking
@@ -125,9 +125,9 @@ class platform {
   virtual void write_stdout_over(int back, std::string_view bytes) = 0;
   // Writes a message for the user to standard error.
   virtual void write_stderr(std::string_view message) = 0;
-  // Writes code page 437 text on the terminal at its cursor, each byte as its glyph (control
-  // codes included), whatever standard output is; the terminal wraps and scrolls it as it does
-  // any output. The plain presentation's lines go this way.
+  // Writes the console's code page text on the terminal at its cursor, each byte as its glyph
+  // (control codes included), whatever standard output is; the terminal wraps and scrolls it as it
+  // does any output. The plain presentation's lines go this way.
   virtual void write_terminal(std::string_view glyphs) = 0;
   // Starts a new line on the terminal: carriage return and line feed.
   virtual void terminal_new_line() = 0;
@@ -151,14 +151,14 @@ class platform {
   virtual void start_tone(unsigned frequency_hz, unsigned duration_ms) = 0;
 
   // Services.
-  // NAME=value entries, decoded to code page 437.
+  // NAME=value entries, decoded to the console's code page.
   virtual const std::vector<std::string>& environment() = 0;
   // The current drive's number (0 for A, 2 for C). A system without drive letters has only C:.
   virtual int drive_number() { return 2; }
   // Bytes free to the user on the file system of the working directory; 0 when unreadable.
   virtual std::uint64_t free_bytes() = 0;
   // The working directory without a drive letter, '/' between the names ("/home/x"), decoded to
-  // code page 437.
+  // the console's code page.
   virtual std::string working_directory() = 0;
   // The kernel's release text ("6.1.0-18-amd64").
   virtual std::string kernel_release() = 0;

@@ -1,5 +1,5 @@
 // Texts and numbers: the comparison rule, trimming, slicing, searching and the number fields.
-// Pure memory work on code page 437 bytes; bytes compare unsigned. The only way out of here is
+// Pure memory work on the code page's bytes; bytes compare unsigned. The only way out of here is
 // the runtime error of an over-long join; nothing touches the terminal or the environment.
 #include "text.hpp"
 

@@ -1,6 +1,6 @@
 // Texts and numbers: comparison, trimming, slicing, searching and the number conversions that
-// every other module uses. A text is a std::string of code page 437 bytes; a NUL inside stands
-// for a character that the code page cannot hold (the platform's conversions put it there).
+// every other module uses. A text is a std::string of the console's code page bytes; a NUL inside
+// stands for a character that the code page cannot hold (the platform's conversions put it there).
 // Nothing here touches the terminal, the clock or the environment; only concat_text's over-long
 // join ends the run, through the console's runtime error.
 #pragma once

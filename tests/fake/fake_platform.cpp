@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "console/cp437.hpp"
+#include "console/code_page_text.hpp"
 #include "console/keys.hpp"
 
 namespace kz_test {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/cp437.hpp"
+#include "console/code_page_text.hpp"
 #include "control/entry.hpp"
 #include "fake/fake_platform.hpp"
 

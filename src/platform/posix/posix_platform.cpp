@@ -20,7 +20,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "console/cp437.hpp"
+#include "console/code_page_text.hpp"
 #include "platform/posix/foreground.hpp"
 #include "platform/posix/signals.hpp"
 #include "platform/posix/tty.hpp"

@@ -14,7 +14,7 @@
 #include <climits>
 #include <iterator>
 
-#include "console/cp437.hpp"
+#include "console/code_page_text.hpp"
 #include "platform/posix/foreground.hpp"
 #include "platform/posix/posix_platform.hpp"
 #include "platform/posix/signals.hpp"
@@ -363,7 +363,7 @@ void posix_platform::write_terminal(std::string_view glyphs) {
   std::string out(presenter_settle_cursor(screen_.presenter));
   out.reserve(out.size() + glyphs.size() * 3);
   for (const char c : glyphs) {
-    out += cp437_glyph(static_cast<std::uint8_t>(c), utf8_);
+    out += code_page_glyph(static_cast<std::uint8_t>(c), utf8_);
   }
   write_tty(out);
   text_moved_cursor();

@@ -18,7 +18,7 @@ struct tty_cursor {
   bool wrap_pending = false;
 };
 
-// The cursor after the code page 437 bytes as standard output shows them on a terminal (control
+// The cursor after the code page bytes as standard output shows them on a terminal (control
 // codes other than CR, LF, tab, backspace and bell as one-cell glyphs), in a window of rows x
 // columns; nullopt where terminals differ (tab or backspace while a wrap is pending).
 std::optional<tty_cursor> follow_output(tty_cursor cursor, std::string_view bytes, int rows,

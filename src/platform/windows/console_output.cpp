@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "console/cp437.hpp"
+#include "console/code_page_text.hpp"
 #include "platform/windows/console_handles.hpp"
 #include "platform/windows/console_text.hpp"
 #include "platform/windows/windows_platform.hpp"

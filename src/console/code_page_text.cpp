@@ -3,7 +3,7 @@
 // when the code page is selected, from the generated upper halves and the PC font's glyphs for
 // the control codes. No control byte is ever a glyph: 0x01-0x1F and 0x7F have pictures of their
 // own, and 0x00 is the character the code page cannot hold, shown as '?'.
-#include "console/cp437.hpp"
+#include "console/code_page_text.hpp"
 
 #include <algorithm>
 #include <array>
@@ -235,9 +235,9 @@ void select_latin1_terminal(bool latin1) {
   build_state(s);
 }
 
-char32_t cp437_to_unicode(std::uint8_t byte) { return built_state().unicode[byte]; }
+char32_t code_page_to_unicode(std::uint8_t byte) { return built_state().unicode[byte]; }
 
-std::uint8_t unicode_to_cp437(char32_t code_point) {
+std::uint8_t unicode_to_code_page(char32_t code_point) {
   if (code_point < 0x80) {
     return static_cast<std::uint8_t>(code_point);
   }
@@ -254,7 +254,7 @@ std::uint8_t unicode_to_cp437(char32_t code_point) {
   return no_form_byte;
 }
 
-std::string_view cp437_glyph(std::uint8_t byte, bool utf8) {
+std::string_view code_page_glyph(std::uint8_t byte, bool utf8) {
   const code_page_state& s = built_state();
   if (utf8) {
     const glyph_bytes& g = s.utf8[byte];
@@ -314,7 +314,7 @@ utf8_sequence decode_utf8_sequence(std::string_view bytes) {
   return {utf8_status::complete, value, length};
 }
 
-void append_utf8_to_cp437(std::string& out, std::string_view text) {
+void append_utf8_to_code_page(std::string& out, std::string_view text) {
   // Never longer than the UTF-8 it comes from: written in place, ASCII runs copied whole.
   const std::size_t start = out.size();
   out.resize(start + text.size());
@@ -343,7 +343,7 @@ void append_utf8_to_cp437(std::string& out, std::string_view text) {
     }
     const utf8_sequence s = decode_utf8_sequence(text.substr(i));
     if (s.status == utf8_status::complete) {
-      to[written++] = static_cast<char>(unicode_to_cp437(s.code_point));
+      to[written++] = static_cast<char>(unicode_to_code_page(s.code_point));
       i += s.length;
     } else {
       to[written++] = text[i];
@@ -353,22 +353,22 @@ void append_utf8_to_cp437(std::string& out, std::string_view text) {
   out.resize(start + written);
 }
 
-std::string utf8_to_cp437(std::string_view text) {
+std::string utf8_to_code_page(std::string_view text) {
   std::string out;
-  append_utf8_to_cp437(out, text);
+  append_utf8_to_code_page(out, text);
   return out;
 }
 
 std::string decode_terminal_text(std::string_view text, bool utf8) {
   if (utf8) {
-    return utf8_to_cp437(text);
+    return utf8_to_code_page(text);
   }
   std::string out(text);
   if (state().latin1) {
     // A Latin-1 byte is its own code point; 0x80-0x9F, the 8-bit controls, have no form.
     for (char& c : out) {
       if (static_cast<std::uint8_t>(c) >= 0x80) {
-        c = static_cast<char>(unicode_to_cp437(static_cast<std::uint8_t>(c)));
+        c = static_cast<char>(unicode_to_code_page(static_cast<std::uint8_t>(c)));
       }
     }
   }
@@ -379,7 +379,7 @@ std::uint16_t key_of_terminal_byte(std::uint8_t byte) {
   if (byte < 0x80 || !state().latin1) {
     return byte;
   }
-  const std::uint8_t code = unicode_to_cp437(byte);
+  const std::uint8_t code = unicode_to_code_page(byte);
   // No form, or the glyph of a control code (Latin-1's section sign is 0x15's in 437): no key
   // types that control code.
   const bool control = code < 0x20 || code == 0x7F;
@@ -397,7 +397,7 @@ std::string encode_for_stdout(std::string_view text, bool utf8) {
     } else if (b < 0x80 || (!utf8 && !eight_bit)) {
       out += c;
     } else {
-      out += cp437_glyph(b, utf8);
+      out += code_page_glyph(b, utf8);
     }
   }
   return out;
@@ -413,7 +413,7 @@ std::string encode_for_terminal(std::string_view text, bool utf8) {
     // Outside UTF-8, 0x80-0x9F are the 8-bit control codes (0x9B is CSI) to a terminal.
     const bool control = b < 0x20 || b == 0x7F || (!utf8 && b >= 0x80 && b <= 0x9F);
     if ((control && !acted_on) || (b >= 0x80 && (utf8 || eight_bit))) {
-      out += cp437_glyph(b, utf8);
+      out += code_page_glyph(b, utf8);
     } else {
       out += c;
     }
