@@ -87,14 +87,17 @@ ASK = ("ASK", "Deploy? ", "YN")
 
 
 class StoppedJobs(ShellTest):
-    RUNS = [("MENU", MENU, {}, "Beta"), ("ASK", ASK, {}, "Deploy?"),
-            ("ACCESSIBLE MENU", MENU, {"ACCESSIBLE": "1"}, "Beta")]
+    # name, arguments, environment, drawn text, whether the job is put in the background (bg)
+    # before the kill: it stops again there, for the terminal is the shell's.
+    RUNS = [("MENU", MENU, {}, "Beta", False), ("ASK", ASK, {}, "Deploy?", False),
+            ("ACCESSIBLE MENU", MENU, {"ACCESSIBLE": "1"}, "Beta", False),
+            ("MENU, bg", MENU, {}, "Beta", True)]
 
     def test_kill_ends_a_stopped_job(self):
         """Ctrl-Z, then kill %1: the job ends by SIGTERM within a second (the shell reports it
         terminated), and nothing of the menu is drawn again meanwhile."""
         for shell, argv in available_shells():
-            for name, args, env, drawn in self.RUNS:
+            for name, args, env, drawn, background in self.RUNS:
                 with self.subTest(shell=shell, run=name):
                     term = self.shell(argv)
                     exports = "".join(f"{k}={shlex.quote(v)} " for k, v in env.items())
@@ -107,6 +110,10 @@ class StoppedJobs(ShellTest):
                     term.wait_for(term.rows_end_in_prompt, 5, "the prompt after the stop")
                     record = os.path.join(term.dir, "sent")
                     term.record_output(record)
+                    if background:
+                        term.type_line("bg")
+                        time.sleep(0.3)
+                        wait_until(lambda: process_state(pid) == "T", "the stop again", 3)
                     term.type_line("kill %1")
                     if shell == "dash":
                         # dash sends no SIGCONT: the kernel holds the signal of a stopped job
@@ -123,7 +130,11 @@ class StoppedJobs(ShellTest):
                         time.sleep(0.3)
                         return False
                     term.wait_for(reported, 5, "the job terminated")
-                    self.assertNotIn("tty output", term.text())
+                    # Stopped again by its output after the kill, it would never end (dash
+                    # tells there of the stop before the kill only after it).
+                    if shell != "dash":
+                        after_kill = term.text().rsplit("kill %1", 1)[-1]
+                        self.assertNotIn("tty output", after_kill)
                     term.stop_recording()
                     with open(record, "rb") as f:
                         sent = f.read()
@@ -166,7 +177,7 @@ class OrphanedRuns(ShellTest):
 
 class StrayContinues(ShellTest):
     def test_continues_without_a_stop_leave_the_countdown(self):
-        for shell, argv in available_shells()[:1]:
+        for shell, argv in available_shells():
             with self.subTest(shell=shell):
                 term = self.shell(argv)
                 term.type_line(kz("ASK", "Deploy? ", "YN", "DEFAULT=N", "TIMEOUT=6"))

@@ -22,10 +22,11 @@ TEST(Foreground, WhatAContinueMeans) {
       {"fg after our own stop", true, false, true, continue_meaning::resume},
       {"fg after our stop, the shell restored our modes", true, true, true,
        continue_meaning::resume},
-      {"bg after our own stop", true, false, false, continue_meaning::nothing},
+      {"bg after our own stop", true, false, false, continue_meaning::stop_again},
       {"kill -STOP, the shell set its modes, fg", false, false, true, continue_meaning::resume},
-      {"kill -STOP, then bg", false, true, false, continue_meaning::give_back},
-      {"kill -STOP, the shell set its modes, bg", false, false, false, continue_meaning::give_back},
+      {"kill -STOP, then bg", false, true, false, continue_meaning::stop_again},
+      {"kill -STOP, the shell set its modes, bg", false, false, false,
+       continue_meaning::stop_again},
       {"a stray kill -CONT", false, true, true, continue_meaning::nothing},
   };
   for (const auto& c : cases) {

@@ -53,7 +53,7 @@ std::optional<screen_position> posix_platform::read_cursor_report() {
   if (!has_terminal() || cursor_.reports_unanswered) {
     return std::nullopt;
   }
-  write_tty(presenter_settle_cursor(screen_.presenter));
+  write_settled_cursor();
   write_tty(query_cursor_position);
   flush_tty();
   ++keys_.buffer.reports_expected;

@@ -74,8 +74,9 @@ int parent_gone_recheck_ms(int looks_made) {
 
 continue_meaning continue_means(bool given_back, bool modes_ours, bool in_foreground) {
   if (!in_foreground) {
-    // The shell has the terminal: nothing is drawn until it hands it back (fg).
-    return given_back ? continue_meaning::nothing : continue_meaning::give_back;
+    // The shell has the terminal, and a job that runs on in the background hears nothing when
+    // fg hands it back: only a stopped one is continued then.
+    return continue_meaning::stop_again;
   }
   if (given_back || !modes_ours) {
     return continue_meaning::resume;

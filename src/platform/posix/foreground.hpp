@@ -39,11 +39,12 @@ int parent_gone_recheck_ms(int looks_made);
 // told by what it leaves: the terminal's modes no longer the ones set, or the group out of the
 // foreground.
 enum class continue_meaning {
-  resume,     // the terminal is ours again: raw mode, the whole screen drawn again
-  give_back,  // stopped by another and continued in the background: the terminal is the shell's
-  nothing,    // a stray continue (or a stop and continue that changed nothing): the run goes on
+  resume,      // the terminal is ours again: raw mode, the whole screen drawn again
+  stop_again,  // continued in the background (bg): the terminal is the shell's, so the program
+               // stops again for it, as a full-screen program does, until fg continues it
+  nothing,     // a stray continue (or a stop and continue that changed nothing): the run goes on
 };
-// given_back: the terminal was given back (our own suspension, or an earlier give_back).
+// given_back: the terminal was given back at our own suspension.
 continue_meaning continue_means(bool given_back, bool modes_ours, bool in_foreground);
 
 }  // namespace kz

@@ -221,12 +221,17 @@ void posix_platform::after_continue() {
     case continue_meaning::resume:
       resume();
       break;
-    case continue_meaning::give_back:
-      // Stopped by another process and continued in the background: the shell has the
-      // terminal, whose modes are its own now; the last frame is drawn whole at the resume.
+    case continue_meaning::stop_again:
+      // Stopped by another process, the terminal is the shell's now, its modes perhaps too:
+      // nothing is sent to it. SIGTTOU as for a write in the background, so the shell says why;
+      // an orphaned group is not stopped by it and runs on with the terminal given back.
       tty_.given_back = true;
       tty_.out.clear();
+      // A fault in the background must not wait on the terminal for its modes.
+      signals_restore_modes_on_fault(false);
       signals_default_while_stopped();
+      act_on_ending_signal();
+      raise(SIGTTOU);
       break;
     case continue_meaning::nothing:
       break;
@@ -257,7 +262,7 @@ void posix_platform::redraw() {
   frame.cells = &screen_.last_cells;
   frame.scrolls = 0;
   frame.full_clear = false;
-  write_tty(presenter_render(screen_.presenter, frame));
+  write_frame(frame);
   if (frame.direct_mode) {
     cursor_.cache.reset();
   }
@@ -297,7 +302,7 @@ void posix_platform::present(const screen_frame& frame) {
   if (frame.direct_mode) {
     cursor_.shift = 0;
   }
-  write_tty(presenter_render(screen_.presenter, frame));
+  write_frame(frame);
   if (frame.direct_mode && screen_.presenter.cursor_target) {
     cursor_.cache = window_to_screen(*screen_.presenter.cursor_target, tty_.window);
     cursor_.wrap_pending = false;

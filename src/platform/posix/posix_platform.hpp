@@ -191,6 +191,11 @@ class posix_platform final : public platform {
   // other output, or gives the terminal back: one update, one write, the last frame and the
   // reset at the end together.
   void write_tty(std::string_view bytes);
+  // The presenter's bytes, built straight in the terminal's buffer: the frame, and a hidden
+  // cursor settled where the frame wants it before text follows it. Without a terminal nothing
+  // was ever presented, so there is nothing to send.
+  void write_frame(const screen_frame& frame);
+  void write_settled_cursor();
   void flush_tty();
   // Writes all of the bytes, acting on an ending signal while the descriptor does not take
   // them; false when it fails for good, or (on the way out) when it would have to wait.

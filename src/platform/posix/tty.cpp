@@ -93,8 +93,7 @@ void posix_platform::restore_terminal() {
     return;
   }
   // In reverse of the setup: what the presenter changed, then the modes.
-  const std::string_view reset = presenter_teardown(screen_.presenter);
-  write_tty(reset);
+  presenter_teardown_to(screen_.presenter, tty_.out);
   flush_tty();
   if (tty_.raw && !tty_.lost) {
     signals_restore_modes_on_fault(false);
@@ -234,6 +233,18 @@ void posix_platform::write_tty(std::string_view bytes) {
   }
 }
 
+void posix_platform::write_frame(const screen_frame& frame) {
+  if (tty_.fd >= 0) {
+    presenter_render_to(screen_.presenter, frame, tty_.out);
+  }
+}
+
+void posix_platform::write_settled_cursor() {
+  if (tty_.fd >= 0) {
+    presenter_settle_cursor_to(screen_.presenter, tty_.out);
+  }
+}
+
 void posix_platform::flush_tty() {
   if (tty_.out.empty()) {
     return;
@@ -273,7 +284,7 @@ void posix_platform::write_stdout(std::string_view bytes) {
       tty_.stdout_is_terminal ? encode_for_terminal(bytes, utf8_) : encode_for_stdout(bytes, utf8_);
   if (tty_.stdout_is_terminal) {
     // The text goes where the program put the cursor, also when it was hidden and left behind.
-    write_tty(presenter_settle_cursor(screen_.presenter));
+    write_settled_cursor();
     if (!cursor_.cache && has_terminal()) {
       // No question is asked of the terminal first: its answer may come late over a slow link,
       // or never, and the text goes out at once. The cursor is followed through the text.
@@ -360,12 +371,11 @@ void posix_platform::write_terminal(std::string_view glyphs) {
   }
   // Each byte as a cell shows it, so no text sends a control byte of its own. The bytes wait
   // in the terminal's buffer with the rest: a list of lines leaves in one write.
-  std::string out(presenter_settle_cursor(screen_.presenter));
-  out.reserve(out.size() + glyphs.size() * 3);
+  write_settled_cursor();
+  tty_.out.reserve(tty_.out.size() + glyphs.size() * 3);
   for (const char c : glyphs) {
-    out += code_page_glyph(static_cast<std::uint8_t>(c), utf8_);
+    tty_.out += code_page_glyph(static_cast<std::uint8_t>(c), utf8_);
   }
-  write_tty(out);
   text_moved_cursor();
 }
 
@@ -373,7 +383,7 @@ void posix_platform::terminal_new_line() {
   if (tty_.fd < 0) {
     return;
   }
-  write_tty(presenter_settle_cursor(screen_.presenter));
+  write_settled_cursor();
   // Output processing is off in raw mode: the carriage return is sent, not added.
   write_tty("\r\n");
   text_moved_cursor();
