@@ -135,4 +135,8 @@ void posix_platform::sleep_until(std::int64_t deadline_ns) {
   }
 }
 
+void posix_platform::end_key_input() { keys_.ended = true; }
+
+void posix_platform::expect_cursor_report() { ++keys_.buffer.reports_expected; }
+
 }  // namespace kz

@@ -22,9 +22,9 @@
 
 #include "console/code_page_text.hpp"
 #include "platform/posix/foreground.hpp"
+#include "platform/posix/presenter_sequences.hpp"
 #include "platform/posix/signals.hpp"
 #include "platform/posix/tty.hpp"
-#include "platform/posix/tty_cursor.hpp"
 
 namespace kz {
 
@@ -160,11 +160,7 @@ void posix_platform::handle_signals() {
       if ((!screen_.presented || !screen_.last_frame.direct_mode) && !cursor_.on_text) {
         noted = cursor_.cache;
       }
-      // The text's own rows and columns moved with it: the cursor followed from it stays.
-      if (!cursor_.on_text) {
-        cursor_.cache.reset();
-        cursor_.wrap_pending = false;
-      }
+      cursor_after_resize();
       presenter_resize(screen_.presenter, tty_.window);
       redraw();
       if (noted) {
@@ -184,7 +180,7 @@ void posix_platform::end_by_signal(int signal_number) {
   }
   if (screen_.presented && screen_.last_frame.direct_mode && tty_.fd >= 0) {
     // As at a normal end: the shell's prompt starts on the bottom line.
-    cursor_append_move(out, screen_position{tty_.window.rows - 1, 0});
+    sequence_cup(out, tty_.window.rows - 1, 0);
     presenter_forget_cursor(screen_.presenter);
   }
   write_tty(out);
@@ -197,7 +193,7 @@ void posix_platform::suspend() {
   if (!tty_.given_back) {
     if (screen_.presented && screen_.last_frame.direct_mode && tty_.fd >= 0) {
       std::string move;
-      cursor_append_move(move, screen_position{tty_.window.rows - 1, 0});
+      sequence_cup(move, tty_.window.rows - 1, 0);
       write_tty(move);
       presenter_forget_cursor(screen_.presenter);
     }
@@ -245,10 +241,7 @@ void posix_platform::resume() {
   enter_raw_mode();
   screen_.presenter.line_feed_moves_down = tty_.raw;
   read_window_size();
-  // The shell wrote its lines below the text meanwhile: the countdown goes on where the
-  // cursor now stands, as if that were its place.
-  cursor_.stdout_line.ours = false;
-  cursor_.cache.reset();
+  cursor_after_resume();
   presenter_resize(screen_.presenter, tty_.window);
   presenter_forget(screen_.presenter);
   redraw();
@@ -263,9 +256,7 @@ void posix_platform::redraw() {
   frame.scrolls = 0;
   frame.full_clear = false;
   write_frame(frame);
-  if (frame.direct_mode) {
-    cursor_.cache.reset();
-  }
+  cursor_after_redraw(frame);
 }
 
 void posix_platform::note_parent_gone() {
@@ -299,15 +290,8 @@ void posix_platform::present(const screen_frame& frame) {
   screen_.last_frame = frame;
   screen_.last_frame.cells = &screen_.last_cells;
   screen_.presented = true;
-  if (frame.direct_mode) {
-    cursor_.shift = 0;
-  }
   write_frame(frame);
-  if (frame.direct_mode && screen_.presenter.cursor_target) {
-    cursor_.cache = window_to_screen(*screen_.presenter.cursor_target, tty_.window);
-    cursor_.wrap_pending = false;
-    cursor_.on_text = false;
-  }
+  cursor_after_frame(frame);
 }
 
 void posix_platform::exit_process(int code) {

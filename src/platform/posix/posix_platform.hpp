@@ -208,6 +208,10 @@ class posix_platform final : public platform {
   key_buffer_context key_context();
   // Blocks until key bytes, a signal or the deadline; false when nothing came.
   bool wait_for_input(std::optional<std::int64_t> until_ns);
+  // No more keys will come: every key wait ends as at the end of piped input.
+  void end_key_input();
+  // A cursor report was asked for: its reply is taken out of the key bytes when it comes.
+  void expect_cursor_report();
 
   // cursor_report.cpp: where the terminal's cursor is.
   // Asks the terminal where its cursor is, in screen coordinates; nullopt without an answer in
@@ -226,6 +230,24 @@ class posix_platform final : public platform {
   screen_position cursor_screen(screen_position window_at) const;
   // Text on the terminal moved its cursor: neither the presenter nor the cache knows it now.
   void text_moved_cursor();
+  // Standard output's text is about to be written: its line is followed, and its cursor is
+  // never asked of the terminal from now on.
+  void cursor_note_stdout(std::string_view bytes);
+  // Standard output's text went to the terminal: the cursor is followed through it where that
+  // can be told, and forgotten otherwise.
+  void cursor_follow_stdout(std::string_view bytes);
+  // A frame was presented: in direct mode the cursor stands where the frame put it.
+  void cursor_after_frame(const screen_frame& frame);
+  // The window changed size: a place in the window is no longer known (a place counted on the
+  // text's own rows and columns stays).
+  void cursor_after_resize();
+  // The last frame was drawn again.
+  void cursor_after_redraw(const screen_frame& frame);
+  // The shell had the terminal and wrote below the text: nothing of the cursor is known.
+  void cursor_after_resume();
+  // A message on the same terminal followed standard output's text: that text is not written
+  // over past it.
+  void cursor_after_message();
 
   // The TERM entry's facts, read through the library once, when first needed: a run that
   // neither draws on the terminal nor reads a key never reads it.

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <iterator>
 
 #include "console/code_page_text.hpp"
@@ -19,7 +18,6 @@
 #include "platform/posix/posix_platform.hpp"
 #include "platform/posix/signals.hpp"
 #include "platform/posix/tty.hpp"
-#include "platform/posix/tty_cursor.hpp"
 
 namespace kz {
 
@@ -270,15 +268,14 @@ void posix_platform::notice_terminal_taken() {
     // The shell has the terminal for good: nothing more is drawn on its screen, and every key
     // wait ends as when the terminal goes away.
     tty_.lost = true;
-    keys_.ended = true;
+    end_key_input();
   }
 }
 
 void posix_platform::bell() { write_tty(bell_byte); }
 
 void posix_platform::write_stdout(std::string_view bytes) {
-  cursor_.stdout_written = true;
-  terminal_line_follow(cursor_.stdout_line, bytes);
+  cursor_note_stdout(bytes);
   // On a terminal no text sends a control sequence of its own.
   const std::string encoded =
       tty_.stdout_is_terminal ? encode_for_terminal(bytes, utf8_) : encode_for_stdout(bytes, utf8_);
@@ -303,26 +300,7 @@ void posix_platform::write_stdout(std::string_view bytes) {
   }
   if (tty_.stdout_is_terminal) {
     presenter_forget_cursor(screen_.presenter);
-    // Follow the cursor through the text where it can be told; ask the terminal otherwise.
-    std::optional<tty_cursor> after;
-    if (cursor_.cache && cursor_.on_text) {
-      // The text's rows never run out: at the window's bottom it scrolls up with the cursor.
-      after = follow_output(tty_cursor{*cursor_.cache, cursor_.wrap_pending}, bytes, INT_MAX,
-                            tty_.window.columns);
-    } else if (cursor_.cache) {
-      after = follow_output(tty_cursor{cursor_window(*cursor_.cache), cursor_.wrap_pending}, bytes,
-                            tty_.window.rows, tty_.window.columns);
-      if (after) {
-        after->at = cursor_screen(after->at);
-      }
-    }
-    if (after) {
-      cursor_.cache = after->at;
-      cursor_.wrap_pending = after->wrap_pending;
-    } else {
-      cursor_.cache.reset();
-      cursor_.wrap_pending = false;
-    }
+    cursor_follow_stdout(bytes);
   }
 }
 
@@ -360,7 +338,7 @@ void posix_platform::write_stderr(std::string_view message) {
     presenter_forget_cursor(screen_.presenter);
     // Nor is standard output's text on the same terminal written over past it.
     if (tty_.stderr_on_tty && tty_.stdout_on_tty) {
-      cursor_.stdout_line.ours = false;
+      cursor_after_message();
     }
   }
 }
