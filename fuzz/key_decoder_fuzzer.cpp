@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.hpp"
+#include "console/code_page_text.hpp"
 #include "console/keys.hpp"
 #include "platform/posix/key_decoder.hpp"
 

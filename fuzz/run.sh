@@ -7,9 +7,9 @@ seconds=${1:-20}
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
   -DKZ_FUZZ=ON -DKZ_TESTS=OFF -DKZ_WERROR=ON >/dev/null
-cmake --build build-fuzz -j "$jobs" --target key_decoder_fuzzer run_fuzzer cp437_fuzzer
+cmake --build build-fuzz -j "$jobs" --target key_decoder_fuzzer run_fuzzer code_page_fuzzer
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-for target in key_decoder run cp437; do
+for target in key_decoder run code_page; do
   scratch=$(mktemp -d)
   log="build-fuzz/${target}.log"
   echo "== ${target}_fuzzer for ${seconds}s"

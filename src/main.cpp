@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "console/platform.hpp"
 #include "control/conventions.hpp"
@@ -29,10 +30,12 @@ int main(int argc, char** argv) {
   const std::span<const char* const> arguments(argv + (argc > 0 ? 1 : 0),
                                                static_cast<std::size_t>(argc > 0 ? argc - 1 : 0));
   if (const auto answer = kz::convention_answer(arguments)) {
+    kz::host_plain_output();
     return write_answer(*answer);
   }
   kz::platform& machine = kz::host_platform();
-  const std::string tail = kz::host_command_tail(argc, argv);
+  // The reset selects the machine's characters, in which the command tail is decoded.
   kz::program_reset(machine);
-  kz::program_entry(tail);
+  std::string tail = kz::host_command_tail(argc, argv);
+  kz::program_entry(std::move(tail));
 }

@@ -2,8 +2,8 @@
 // under a fake clock.
 #include <gtest/gtest.h>
 
+#include "console/code_page_text.hpp"
 #include "console/console.hpp"
-#include "console/cp437.hpp"
 #include "fake/program_run.hpp"
 
 namespace {
@@ -117,21 +117,57 @@ TEST(Ask, CursorEndsAtTheStartOfTheBottomLine) {
   EXPECT_TRUE(fake.cursor_visible);
 }
 
+// The countdown's steps from first down to last, each written over the one before from where
+// the text ends: backspaces over it, then the new number.
+std::string countdown(int first, int last) {
+  std::string out;
+  std::size_t shown = 0;
+  for (int n = first; n >= last; --n) {
+    const std::string step = " (" + std::to_string(n) + ") ";
+    out += std::string(shown, '\b') + step;
+    shown = step.size();
+  }
+  return out;
+}
+
 TEST(Ask, CountdownOverwritesItselfInPlace) {
   fake_platform fake;
   fake.cursor = {5, 0};
   fake.set_time(2000, 1, 1, 12, 0, 0);
   EXPECT_EQ(run_program(fake, " ASK \"Continue? \" YN TIMEOUT=10 DEFAULT=N"), 2);
-  // Every number is written at the place just after the question.
-  std::string expected = "\r\nContinue? ";
-  for (int n = 10; n >= 1; --n) {
-    expected += " (" + std::to_string(n) + ") ";
-  }
-  expected += "N";
-  EXPECT_EQ(fake.out, expected);
+  // Every number is written over the one before, at the place just after the question; the
+  // terminal is asked nothing and its cursor is never moved across the text.
+  EXPECT_EQ(fake.out, "\r\nContinue? " + countdown(10, 1) + "N");
+  EXPECT_EQ(fake.cursor_queries, 0);
   // On the terminal the shorter text leaves the old last character, a blank.
   EXPECT_EQ(fake.tty_rows[6].substr(0, 17), "Continue?  (1) N ");
   EXPECT_EQ(fake.now_ns, 10'000'000'000);
+}
+
+// A countdown that would reach the window's last column starts on the next row: going back
+// over it never crosses rows or starts from a wrap the terminal holds pending.
+TEST(Ask, CountdownNeverStraddlesTheWindowsEdge) {
+  struct edge_case {
+    const char* name;
+    int question;  // characters
+    int row;       // the countdown's row after the question's first
+    int column;
+  };
+  const edge_case cases[] = {
+      {"room to spare", 70, 0, 70},
+      {"its last blank in the last column", 75, 1, 0},
+      {"the question fills the row", 80, 1, 0},
+      {"a question over two rows, its longest", 128, 1, 48},
+  };
+  for (const edge_case& c : cases) {
+    fake_platform fake;
+    fake.cursor = {5, 0};
+    const std::string question(static_cast<std::size_t>(c.question), 'q');
+    EXPECT_EQ(run_program(fake, " ASK " + question + " YN TIMEOUT=3 DEFAULT=Y"), 1) << c.name;
+    const std::string& row = fake.tty_rows[static_cast<std::size_t>(6 + c.row)];
+    EXPECT_EQ(row.substr(static_cast<std::size_t>(c.column), 6), " (1) Y") << c.name;
+    EXPECT_EQ(fake.out.find("\x1b"), std::string::npos) << c.name;
+  }
 }
 
 TEST(Ask, CountdownGoesOnWhenTheClockGoesBack) {
@@ -141,7 +177,7 @@ TEST(Ask, CountdownGoesOnWhenTheClockGoesBack) {
   // Daylight saving time ends during the third step: 03:00:00 becomes 02:00:00 again.
   fake.step_time_of_day(2'000, -3'600'000);
   EXPECT_EQ(run_program(fake, " ASK Q YN TIMEOUT=5 DEFAULT=N"), 2);
-  EXPECT_EQ(fake.out, "\r\nQ (5)  (4)  (3)  (2)  (1) N");
+  EXPECT_EQ(fake.out, "\r\nQ" + countdown(5, 1) + "N");
   EXPECT_EQ(fake.now_ns, 5'000'000'000);
 }
 
@@ -160,7 +196,7 @@ TEST(Ask, RefusedKeysSpeedTheCountdown) {
   EXPECT_EQ(run_program(fake, " ASK Q YN TIMEOUT=3"), 0);
   // Three refused keys used up the three numbers at once: only the beeps took time.
   EXPECT_EQ(fake.now_ns, 3 * 60'000'000);
-  EXPECT_EQ(fake.out, "\r\nQ (3)  (2)  (1) ");
+  EXPECT_EQ(fake.out, "\r\nQ" + countdown(3, 1));
 }
 
 TEST(Ask, NotimeAndNegativeTimeout) {

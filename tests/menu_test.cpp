@@ -31,6 +31,15 @@ const char* const tools_tail = " MENU T:Tools Editor \"Paint Shop\" Quit";
 
 std::string item_name(int n) { return "Item " + std::to_string(n); }
 
+// The list's entries, first to last.
+std::vector<std::string> entries_of(const kz::string_list& list) {
+  std::vector<std::string> entries;
+  for (int n = 1; n <= kz::list_count(list); ++n) {
+    entries.push_back(kz::list_get(list, n));
+  }
+  return entries;
+}
+
 // " MENU" followed by n items named Item 1, Item 2 and so on.
 std::string numbered_tail(int n) {
   std::string tail = " MENU";
@@ -160,7 +169,7 @@ TEST_F(MenuItems, WordsBecomeItemsTitleAndFrame) {
     kz::store_command_tail(c.words);
     kz::read_menu_items(false);
     const auto& m = kz::menu_items();
-    EXPECT_EQ(m.items.entries, c.items) << c.name;
+    EXPECT_EQ(entries_of(m.items), c.items) << c.name;
     EXPECT_EQ(m.item_count, static_cast<int>(c.items.size())) << c.name;
     EXPECT_EQ(m.menu_title, c.title) << c.name;
     EXPECT_EQ(m.full_frame, c.full_frame) << c.name;
@@ -172,9 +181,10 @@ TEST_F(MenuItems, DisplayTextLengthsAndWidth) {
   read_items(" " + std::string(69, 'a') + " " + std::string(74, 'b') + " " + std::string(90, 'c'));
   const auto& m = kz::menu_items();
   ASSERT_EQ(m.item_count, 3);
-  EXPECT_EQ(m.items.entries[0], "  A. " + std::string(69, 'a') + "  ");
-  EXPECT_EQ(m.items.entries[1], "  B. " + std::string(71, 'b'));
-  EXPECT_EQ(m.items.entries[2], "  C. " + std::string(71, 'c'));
+  const std::vector<std::string> entries = entries_of(m.items);
+  EXPECT_EQ(entries[0], "  A. " + std::string(69, 'a') + "  ");
+  EXPECT_EQ(entries[1], "  B. " + std::string(71, 'b'));
+  EXPECT_EQ(entries[2], "  C. " + std::string(71, 'c'));
   EXPECT_EQ(m.max_width, 76);
 
   read_items("");
@@ -194,7 +204,7 @@ TEST_F(MenuItems, LettersRunToZAndStayThere) {
     words += " x" + std::to_string(i);
   }
   read_items(words);
-  const auto& items = kz::menu_items().items.entries;
+  const std::vector<std::string> items = entries_of(kz::menu_items().items);
   ASSERT_EQ(items.size(), 30U);
   for (int i = 0; i < 30; ++i) {
     const char letter = i < 25 ? static_cast<char>('A' + i) : 'Z';

@@ -30,6 +30,40 @@ TEST_F(Options, TimeoutValues) {
   }
 }
 
+// A word that holds several keywords is taken as the first in the order DEFAULT, TIMEOUT,
+// DEBUG, NOTIME, wherever each stands in it; letters in any case, a keyword cut short is none.
+TEST_F(Options, HeldKeywordIsTheFirstInTheOrder) {
+  using kz::option_keyword;
+  struct row {
+    const char* word;
+    option_keyword keyword;
+  };
+  const row rows[] = {
+      {"", option_keyword::none},
+      {"DEBU", option_keyword::none},
+      {"DEFAUL", option_keyword::none},
+      {"TIMEOU", option_keyword::none},
+      {"NOTIM", option_keyword::none},
+      {"Editor", option_keyword::none},
+      {"DEBUG", option_keyword::debug},
+      {"xdEbUgx", option_keyword::debug},
+      {"notime", option_keyword::notime},
+      {"NOTIMEOUT", option_keyword::timeout},
+      {"NOTIME DEBUG", option_keyword::debug},
+      {"DEBUG-TIMEOUT", option_keyword::timeout},
+      {"TIMEOUT=5,DEFAULT=2", option_keyword::default_key},
+      {"notime-debug-timeout-default", option_keyword::default_key},
+      {"DDEBUG", option_keyword::debug},
+      {"DEDEFAULT", option_keyword::default_key},
+      {"TTIMEOUT", option_keyword::timeout},
+      {"NNOTIME", option_keyword::notime},
+      {"DEFAULDEBUG", option_keyword::debug},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(kz::held_option_keyword(r.word), r.keyword) << r.word;
+  }
+}
+
 TEST_F(Options, LaterWordOverwrites) {
   kz::parse_option("TIMEOUT=5", "ask");
   kz::parse_option("TIMEOUT=9", "ask");

@@ -10,10 +10,10 @@ namespace {
 
 // The words of the tail; each word's span must cut that word out of the tail as given.
 std::vector<std::string> words_of(std::string_view tail) {
-  kz::store_command_tail(tail);
+  kz::store_command_tail(std::string(tail));
   std::vector<std::string> words;
   for (int guard = 0; guard < 100; ++guard) {
-    std::string w = kz::next_word();
+    const std::string w(kz::next_word());
     const kz::word_span span = kz::last_word_span();
     if (w.empty()) {
       EXPECT_EQ(span.end, span.start) << "the end marker stands nowhere";

@@ -75,19 +75,16 @@ std::uint16_t timed_key_wait() {
   // The plain presentation writes the countdown text once, after the question, and never
   // goes back over it: a screen reader would read every rewritten second aloud.
   const bool count_once = accessible_presentation();
-  int row = 0;
-  int column = 0;
-  if (!count_once) {
-    row = current_row();
-    column = current_column();
-  }
+  // Each step is written over the one before, in place from where the text ends: the place
+  // just after the question holds whatever the window does meanwhile (a resize, a size it
+  // does not tell) and wherever the text goes, and nothing is asked of the terminal.
+  int shown = 0;
   const int first = options().timeout_seconds;
   for (int n = first; n >= 1; --n) {
     if (options().show_countdown && (!count_once || n == first)) {
-      if (!count_once) {
-        set_position(row, column);
-      }
-      console_write(" (" + alltrim(long_to_text(n)) + ") ", -1);
+      const text step = " (" + alltrim(long_to_text(n)) + ") ";
+      console_write_over(shown, step);
+      shown = text_length(step);
     }
     const std::uint16_t code = wait_key_for(1);
     if (code != 0 && accept_key(code)) {
@@ -99,7 +96,7 @@ std::uint16_t timed_key_wait() {
 
 void ask_mode() {
   console_to_standard_output();
-  check_code_page_setting(ask_words_name_debug());
+  check_code_page_setting(ask_words_name_debug);
   flush_keys();
   read_ask_arguments();
   console_newline();

@@ -4,7 +4,7 @@
 #include <charconv>
 
 #include "console/code_page_tables.hpp"
-#include "console/cp437.hpp"
+#include "console/code_page_text.hpp"
 #include "console/text.hpp"
 
 namespace kz {
@@ -42,6 +42,12 @@ std::string known_code_pages_text() {
     out += std::to_string(t.number);
   }
   return out;
+}
+
+void select_characters(const character_choice& choice) {
+  const std::string& setting = choice.code_page_setting;
+  choose_code_page(setting.empty() ? nullptr : setting.c_str(), choice.system_code_page);
+  select_latin1_terminal(choice.latin1_terminal);
 }
 
 void choose_code_page(const char* setting, int system_code_page) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/platform.hpp"
+
 namespace kz {
 
 // The code page of a system that names none.
@@ -21,5 +23,9 @@ std::string known_code_pages_text();
 // Selects the console's code page at start-up: the one KZCP names (nullptr when unset), else
 // the system's when it is known, else 437.
 void choose_code_page(const char* setting, int system_code_page);
+// Selects the run's characters as the machine gives them: the code page chosen from its setting
+// and the system's, and the terminal's Latin-1 or ASCII. Every start of the program makes this
+// choice again, so nothing of an earlier run's stays.
+void select_characters(const character_choice& choice);
 
 }  // namespace kz

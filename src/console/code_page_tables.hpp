@@ -2,7 +2,7 @@
 // Unicode character and the ASCII transliteration of every byte of the upper half. Their source
 // (code_page_tables.cpp) is made by cmake/code_pages.cmake and kept in the tree; nothing there
 // is typed by hand. The lower half is ASCII in all of them (the generator checks it), with the
-// PC font's glyphs for 0x00-0x1F and 0x7F, which belong to cp437.cpp.
+// PC font's glyphs for 0x00-0x1F and 0x7F, which belong to code_page_text.cpp.
 #pragma once
 
 #include <array>

@@ -205,6 +205,21 @@ void console_write(std::string_view t, int width) {
   stream_write(field);
 }
 
+void console_write_over(int back, std::string_view t) {
+  if (state.terminal_lines) {
+    machine().write_terminal(t);
+    return;
+  }
+  if (state.standard_output || !machine().has_terminal()) {
+    machine().write_stdout_over(back, t);
+    state.stdout_cursor_known = false;
+    return;
+  }
+  know_output_position();
+  state.output_position -= std::clamp(back, 0, state.output_position % screen_columns);
+  stream_write(t);
+}
+
 void console_newline() {
   if (state.terminal_lines) {
     machine().terminal_new_line();

@@ -69,6 +69,10 @@ int current_column();
 // Width -1: the whole text; 0: nothing; 1 to 255: cut or padded to width (larger counts 255).
 void console_write(std::string_view t, int width);
 void console_newline();
+// Writes the text over the last back columns of the console stream's line, in place (the
+// countdown's steps); in standard-output mode the platform decides how (see
+// platform::write_stdout_over).
+void console_write_over(int back, std::string_view t);
 void console_to_standard_output();
 // From now on the console stream writes plain lines on the terminal, whatever standard output
 // is: every character of a text as its glyph (no control code acts), a new line only through

@@ -1,7 +1,13 @@
-// The seam between the program and the machine: terminal, keys, clocks, speaker, environment,
-// file system facts and the end of the process. The build links one platform folder
-// (src/platform/posix or src/platform/windows), which implements this and nothing more; the tests
-// link a fake. Nothing above the console layer includes a system header.
+// The seam between the program and the machine, the whole of it: the characters of the run
+// (characters); the terminal (has_terminal, present, terminal_cursor, move_terminal_cursor,
+// bell, write_terminal, terminal_new_line); standard output and error (write_stdout,
+// write_stderr); keys (read_key, discard_typeahead); time (monotonic_ns, local_now,
+// sleep_until); the speaker (start_tone); the services (environment, drive_number, free_bytes,
+// working_directory, kernel_release); the script's own texts (command_source,
+// environment_source, set_closing_line); and the end (exit_process). Beside the class: the
+// machine of the build (host_platform) and its command tail (host_command_tail). The build links
+// one platform folder (src/platform/posix or src/platform/windows), which implements this and
+// nothing more; the tests link a fake. Nothing above the console layer includes a system header.
 #pragma once
 
 #include <array>
@@ -65,6 +71,19 @@ struct source_text {
   bool utf8 = false;
 };
 
+// What the machine says of the characters of a run, read before anything is converted: the
+// console's code page is chosen from it (choose_code_page), and with it how a terminal that is
+// not UTF-8 shows and types them.
+struct character_choice {
+  // The KZCP setting as it stands; empty when unset.
+  std::string code_page_setting;
+  // The system's own code page, taken when KZCP names no known one: the OEM code page on
+  // Windows, 437 where there is none.
+  int system_code_page = 437;
+  // A terminal that is not UTF-8 shows Latin-1 (true) or only ASCII (false).
+  bool latin1_terminal = false;
+};
+
 // Broken-down local time of day.
 struct local_time {
   int year = 1980;
@@ -80,6 +99,11 @@ class platform {
  public:
   virtual ~platform() = default;
 
+  // Characters.
+  // The run's characters, as the machine read them when it was made; the program selects
+  // them at every start (program_reset), before the command tail is decoded.
+  virtual character_choice characters() = 0;
+
   // Terminal.
   // True when there is a terminal to draw on: one that can place the cursor.
   virtual bool has_terminal() = 0;
@@ -92,13 +116,18 @@ class platform {
   virtual void move_terminal_cursor(screen_position at) = 0;
   // One terminal bell.
   virtual void bell() = 0;
-  // Writes code page 437 text to standard output as it stands, control codes included.
+  // Writes the console's code page text to standard output as it stands, control codes included.
   virtual void write_stdout(std::string_view bytes) = 0;
+  // Writes text to standard output over the last back columns it wrote on the current line, in
+  // place: on a terminal by going back over them on their row (never across rows, never asking
+  // the terminal anything); into a file or a pipe, or on a terminal that cannot place its
+  // cursor, the text simply follows them.
+  virtual void write_stdout_over(int back, std::string_view bytes) = 0;
   // Writes a message for the user to standard error.
   virtual void write_stderr(std::string_view message) = 0;
-  // Writes code page 437 text on the terminal at its cursor, each byte as its glyph (control
-  // codes included), whatever standard output is; the terminal wraps and scrolls it as it does
-  // any output. The plain presentation's lines go this way.
+  // Writes the console's code page text on the terminal at its cursor, each byte as its glyph
+  // (control codes included), whatever standard output is; the terminal wraps and scrolls it as it
+  // does any output. The plain presentation's lines go this way.
   virtual void write_terminal(std::string_view glyphs) = 0;
   // Starts a new line on the terminal: carriage return and line feed.
   virtual void terminal_new_line() = 0;
@@ -122,14 +151,14 @@ class platform {
   virtual void start_tone(unsigned frequency_hz, unsigned duration_ms) = 0;
 
   // Services.
-  // NAME=value entries, decoded to code page 437.
+  // NAME=value entries, decoded to the console's code page.
   virtual const std::vector<std::string>& environment() = 0;
   // The current drive's number (0 for A, 2 for C). A system without drive letters has only C:.
   virtual int drive_number() { return 2; }
   // Bytes free to the user on the file system of the working directory; 0 when unreadable.
   virtual std::uint64_t free_bytes() = 0;
   // The working directory without a drive letter, '/' between the names ("/home/x"), decoded to
-  // code page 437.
+  // the console's code page.
   virtual std::string working_directory() = 0;
   // The kernel's release text ("6.1.0-18-amd64").
   virtual std::string kernel_release() = 0;
@@ -151,8 +180,12 @@ class platform {
 
 // The machine of this build, made on first use; one per process. Defined by the platform folder.
 platform& host_platform();
-// The command tail as this system hands it over, in code page 437: a blank and the arguments
-// (rebuilt from argv where the system keeps no raw command line).
+// The command tail as this system hands it over, in the console's code page, which must be
+// selected first (program_reset): a blank and the arguments (rebuilt from argv where the
+// system keeps no raw command line).
 std::string host_command_tail(int argc, char** argv);
+// Before a plain answer (--help, --version) is written with no machine made: a write that fails
+// is an error the caller reports, not a signal that ends the process.
+void host_plain_output();
 
 }  // namespace kz

@@ -1,12 +1,12 @@
-// Source texts. The walk follows the decoder's own rule (cp437's utf8_to_cp437): a complete
-// UTF-8 sequence is one character, and so is each byte that begins none; outside UTF-8 every
-// byte is one.
+// Source texts. The walk follows the decoder's own rule (code_page_text's utf8_to_code_page): a
+// complete UTF-8 sequence is one character, and so is each byte that begins none; outside UTF-8
+// every byte is one.
 #include "console/source_text.hpp"
 
 #include <cstdint>
 #include <utility>
 
-#include "console/cp437.hpp"
+#include "console/code_page_text.hpp"
 
 namespace kz {
 
@@ -58,7 +58,7 @@ std::string source_for_terminal(std::string_view bytes, bool utf8) {
     const auto b = static_cast<std::uint8_t>(bytes[i]);
     if (!utf8 || b < 0x80) {
       if (control_character(b)) {
-        out += cp437_glyph(b, utf8);
+        out += code_page_glyph(b, utf8);
       } else {
         out += static_cast<char>(b);
       }
@@ -67,7 +67,7 @@ std::string source_for_terminal(std::string_view bytes, bool utf8) {
     }
     const utf8_sequence s = decode_utf8_sequence(bytes.substr(i));
     if (s.status != utf8_status::complete) {
-      out += cp437_glyph(b, true);
+      out += code_page_glyph(b, true);
       ++i;
     } else if (control_character(s.code_point)) {
       // The 8-bit controls have no glyph of their own in any code page.

@@ -1,5 +1,5 @@
 // Texts and numbers: the comparison rule, trimming, slicing, searching and the number fields.
-// Pure memory work on code page 437 bytes; bytes compare unsigned. The only way out of here is
+// Pure memory work on the code page's bytes; bytes compare unsigned. The only way out of here is
 // the runtime error of an over-long join; nothing touches the terminal or the environment.
 #include "text.hpp"
 
@@ -75,9 +75,11 @@ text to_upper(std::string_view t) {
   return upper;
 }
 
-text trim_leading(std::string_view t) {
+text trim_leading(std::string_view t) { return text(skip_leading(t)); }
+
+std::string_view skip_leading(std::string_view t) {
   const std::size_t first = t.find_first_not_of(blanks_and_tabs);
-  return first == std::string_view::npos ? text() : text(t.substr(first));
+  return first == std::string_view::npos ? std::string_view() : t.substr(first);
 }
 
 text trim_trailing(std::string_view t) {

@@ -1,6 +1,6 @@
 // Texts and numbers: comparison, trimming, slicing, searching and the number conversions that
-// every other module uses. A text is a std::string of code page 437 bytes; a NUL inside stands
-// for a character that the code page cannot hold (the platform's conversions put it there).
+// every other module uses. A text is a std::string of the console's code page bytes; a NUL inside
+// stands for a character that the code page cannot hold (the platform's conversions put it there).
 // Nothing here touches the terminal, the clock or the environment; only concat_text's over-long
 // join ends the run, through the console's runtime error.
 #pragma once
@@ -40,6 +40,8 @@ constexpr char upper_letter(char c) {
 text to_upper(std::string_view t);
 // Without leading blanks and tabs.
 text trim_leading(std::string_view t);
+// The same as a view into t, without the copy.
+std::string_view skip_leading(std::string_view t);
 // Without trailing blanks (trailing tabs stay).
 text trim_trailing(std::string_view t);
 // trim_trailing, then trim_leading.

@@ -2,7 +2,10 @@
 // in the process end with code 0.
 #include "control/entry.hpp"
 
+#include <utility>
+
 #include "ask/ask_mode.hpp"
+#include "console/code_page.hpp"
 #include "console/console.hpp"
 #include "console/periodic.hpp"
 #include "console/services.hpp"
@@ -29,6 +32,8 @@ void check_system_version() {
 }  // namespace
 
 void program_reset(platform& m) {
+  // First, before any text is converted: the characters of the run, as the machine read them.
+  select_characters(m.characters());
   console_reset(m);
   periodic_reset();
   options_reset();
@@ -39,14 +44,15 @@ void program_reset(platform& m) {
   saver_reset();
 }
 
-void program_entry(std::string_view tail) {
+void program_entry(text tail) {
   check_system_version();
   flush_keys();
-  if (text_length(trim_leading(tail)) < 3) {
+  if (text_length(skip_leading(tail)) < 3) {
     show_usage();
     exit_process(0);
   }
-  store_command_tail(tail);
+  // The tail moves into the reader: a long menu's is not copied again.
+  store_command_tail(std::move(tail));
   const text command_word = fixed(to_upper(next_word()), command_word_capacity);
   // Each mode checks KZCP itself, once it knows where its errors go.
   if (text_equal(command_word, "ASK")) {
@@ -55,7 +61,7 @@ void program_entry(std::string_view tail) {
   if (text_equal(command_word, "MENU")) {
     menu_mode();
   }
-  check_code_page_setting(false);
+  check_code_page_setting([] { return false; });
   fatal_error("Unknown Command [" + command_word + "]  Enter \"KZCHOOSE /?\" For Help");
 }
 

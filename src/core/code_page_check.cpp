@@ -15,12 +15,12 @@ constexpr std::size_t kzcp_capacity = 20;
 
 }  // namespace
 
-void check_code_page_setting(bool debug_named) {
+void check_code_page_setting(bool (*debug_named)()) {
   const text setting = environment_value("KZCP");
   if (code_page_setting_valid(setting)) {
     return;
   }
-  if (debug_named) {
+  if (debug_named()) {
     set_debug_mode(true);
   }
   fatal_error("KZCP environment variable " + fixed(setting, kzcp_capacity) +

@@ -4,8 +4,9 @@
 
 namespace kz {
 
-// Stops the run with the KZCP error when the setting names no known code page; debug_named
-// says whether the mode's words name DEBUG, so that the error ends as every other one does.
-void check_code_page_setting(bool debug_named);
+// Stops the run with the KZCP error when the setting names no known code page; debug_named,
+// asked only then, says whether the mode's words name DEBUG, so that the error ends as every
+// other one does (a look at every word, which a run with a good setting never pays for).
+void check_code_page_setting(bool (*debug_named)());
 
 }  // namespace kz

@@ -3,6 +3,10 @@
 // so a word that holds no keyword costs no copy.
 #include "core/options.hpp"
 
+#include <array>
+#include <cstdint>
+#include <iterator>
+
 #include "core/exit.hpp"
 
 namespace kz {
@@ -11,23 +15,41 @@ namespace {
 
 option_settings settings;
 
-// Whether the word holds the upper-case keyword, letters a to z compared as upper case: the
-// upper-cased copy searched for it, without making the copy (every menu word comes here).
-bool holds_keyword(std::string_view word, std::string_view keyword) {
-  if (word.size() < keyword.size()) {
+struct keyword_name {
+  option_keyword keyword;
+  std::string_view name;
+};
+
+// In the order they are tried: a word that holds two is taken as the first.
+constexpr keyword_name keyword_order[] = {{option_keyword::default_key, "DEFAULT"},
+                                          {option_keyword::timeout, "TIMEOUT"},
+                                          {option_keyword::debug, "DEBUG"},
+                                          {option_keyword::notime, "NOTIME"}};
+constexpr std::size_t shortest_keyword = 5;
+
+// For each byte, the keywords that begin with it in either case, one bit each by their place in
+// the order: most characters begin none, and cost one look here.
+constexpr auto keywords_beginning = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (std::size_t k = 0; k < std::size(keyword_order); ++k) {
+    const char first = keyword_order[k].name[0];
+    table[static_cast<unsigned char>(first)] |= static_cast<std::uint8_t>(1U << k);
+    table[static_cast<unsigned char>(first - 'A' + 'a')] |= static_cast<std::uint8_t>(1U << k);
+  }
+  return table;
+}();
+
+// Whether the keyword stands in the word at the place, letters a to z compared as upper case.
+bool keyword_at(std::string_view word, std::size_t at, std::string_view keyword) {
+  if (word.size() - at < keyword.size()) {
     return false;
   }
-  for (std::size_t at = 0; at + keyword.size() <= word.size(); ++at) {
-    std::size_t i = 0;
-    while (i < keyword.size()) {
-      if (upper_letter(word[at + i]) != keyword[i]) break;
-      ++i;
-    }
-    if (i == keyword.size()) {
-      return true;
+  for (std::size_t i = 0; i < keyword.size(); ++i) {
+    if (upper_letter(word[at + i]) != keyword[i]) {
+      return false;
     }
   }
-  return false;
+  return true;
 }
 
 // The word's value: from the character after its first "=", or the whole word without one.
@@ -39,20 +61,21 @@ text option_value(std::string_view word) {
 }  // namespace
 
 option_keyword held_option_keyword(std::string_view word) {
-  struct keyword_name {
-    option_keyword keyword;
-    std::string_view name;
-  };
-  static constexpr keyword_name order[] = {{option_keyword::default_key, "DEFAULT"},
-                                           {option_keyword::timeout, "TIMEOUT"},
-                                           {option_keyword::debug, "DEBUG"},
-                                           {option_keyword::notime, "NOTIME"}};
-  for (const auto& [keyword, name] : order) {
-    if (holds_keyword(word, name)) {
-      return keyword;
+  // One pass over the word, as if over its upper-cased copy: at each place only the keywords
+  // that begin with its letter and come before the one found so far are compared, and the
+  // first in the order ends the search. Every menu word comes here.
+  std::size_t found = std::size(keyword_order);
+  for (std::size_t at = 0; at + shortest_keyword <= word.size() && found > 0; ++at) {
+    unsigned candidates = keywords_beginning[static_cast<unsigned char>(word[at])];
+    candidates &= (1U << found) - 1;
+    for (std::size_t k = 0; candidates != 0; ++k, candidates >>= 1) {
+      if ((candidates & 1U) != 0 && keyword_at(word, at, keyword_order[k].name)) {
+        found = k;
+        break;
+      }
     }
   }
-  return option_keyword::none;
+  return found < std::size(keyword_order) ? keyword_order[found].keyword : option_keyword::none;
 }
 
 const option_settings& options() { return settings; }

@@ -4,6 +4,7 @@
 #include "core/words.hpp"
 
 #include <array>
+#include <utility>
 
 namespace kz {
 
@@ -12,8 +13,8 @@ namespace {
 struct word_reader_state {
   text command_tail;
   int tail_position = 0;
-  // The leading blanks and tabs taken off the tail by the first call, and the last word's
-  // place after them.
+  // The leading blanks and tabs, which the reader passes over at its start; the positions
+  // count from after them, and the last word's place from the tail's start.
   std::size_t trimmed = 0;
   word_span last_word;
 };
@@ -29,23 +30,18 @@ constexpr auto ends_word = [] {
 
 }  // namespace
 
-void store_command_tail(std::string_view tail) {
+void store_command_tail(text tail) {
   reader = word_reader_state{};
-  reader.command_tail = text(tail);
+  reader.command_tail = std::move(tail);
+  reader.trimmed = reader.command_tail.size() - skip_leading(reader.command_tail).size();
 }
 
-text next_word() {
-  auto& tail = reader.command_tail;
-  const std::size_t size = tail.size();
-  if (reader.tail_position > static_cast<int>(size)) {
+std::string_view next_word() {
+  // The tail after its leading blanks and tabs: later words start at a word character.
+  const std::string_view tail = std::string_view(reader.command_tail).substr(reader.trimmed);
+  if (reader.tail_position > static_cast<int>(tail.size())) {
     reader.last_word = word_span{};
-    return text();
-  }
-  // Only the first call finds leading blanks or tabs; later ones start at a word character.
-  if (reader.tail_position == 0) {
-    const std::size_t before = tail.size();
-    tail = trim_leading(tail);
-    reader.trimmed = before - tail.size();
+    return {};
   }
   const std::size_t end_position = tail.size() + 1;
   // Before the word: separators, and double quotes, each of which opens a quoted word.
@@ -55,7 +51,7 @@ text next_word() {
     if (at >= tail.size()) {
       reader.tail_position = static_cast<int>(end_position);
       reader.last_word = word_span{};
-      return text();
+      return {};
     }
     const char c = tail[at];
     if (c == '"') {

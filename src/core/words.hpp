@@ -10,9 +10,10 @@
 namespace kz {
 
 // Stores the whole tail, leading blank included; the reader starts before its first word.
-void store_command_tail(std::string_view tail);
-// The next word, or the empty text when no word is left.
-text next_word();
+void store_command_tail(text tail);
+// The next word, or the empty text when no word is left: a view into the stored tail, good
+// until the next store.
+std::string_view next_word();
 // Where the reader stands, and a return there: for a look at the words ahead that reads them
 // again afterwards.
 int word_position();

@@ -35,6 +35,12 @@ bool has_prefix(std::string_view word, std::string_view prefix) {
 // What follows the two-character prefix: characters 3 to 37, trimmed.
 text after_prefix(std::string_view word) { return alltrim(text_slice(word, 3, name_capacity)); }
 
+// The letter of item n as a character.
+char item_letter_char(int n) {
+  return n >= 1 && n <= static_cast<int>(letters.size()) ? letters[static_cast<std::size_t>(n - 1)]
+                                                         : 'Z';
+}
+
 // Numbers are ints, so no item is lost to their size: the tail holds fewer characters than an
 // int counts (the word reader's positions are ints), and every item takes two of them at least.
 void add_item(std::string_view item_text) {
@@ -48,18 +54,16 @@ void add_item(std::string_view item_text) {
   state.item_count = n;
 }
 
+// The next word cut to a word's capacity, as a view into the tail: every item comes here.
+std::string_view next_menu_word() { return next_word().substr(0, word_capacity); }
+
 }  // namespace
 
 const menu_items_state& menu_items() { return state; }
 
 void menu_items_reset() { state = menu_items_state{}; }
 
-text item_letter(int n) {
-  if (n >= 1 && n <= static_cast<int>(letters.size())) {
-    return text(1, letters[static_cast<std::size_t>(n - 1)]);
-  }
-  return "Z";
-}
+text item_letter(int n) { return text(1, item_letter_char(n)); }
 
 text executing_text(const string_list& items, int n) {
   // Characters 6 to 73: the text after the two blanks, the letter, the full stop and the blank.
@@ -71,7 +75,7 @@ text display_text(int n, std::string_view item_text) {
   text shown;
   shown.reserve(item_text.size() + 7);
   shown += "  ";
-  shown += item_letter(n);
+  shown += item_letter_char(n);
   shown += ". ";
   shown += item_text;
   shown += "  ";
@@ -85,7 +89,7 @@ bool menu_words_name_debug() {
   const int start = word_position();
   bool named = false;
   for (;;) {
-    const text word = fixed(next_word(), word_capacity);
+    const std::string_view word = next_menu_word();
     if (only_blanks(word)) {
       break;
     }
@@ -111,7 +115,7 @@ void read_menu_items(bool keep_sources) {
     source.emplace(machine().command_source());
   }
   for (;;) {
-    const text word = fixed(next_word(), word_capacity);
+    const std::string_view word = next_menu_word();
     if (only_blanks(word)) {
       return;
     }
@@ -130,7 +134,7 @@ void read_menu_items(bool keep_sources) {
       const text name = after_prefix(word);
       const text value = fixed(environment_value(name), value_capacity);
       if (only_blanks(value)) {
-        fatal_error("Environment Variable for " + word + " Not Found!");
+        fatal_error("Environment Variable for " + text(word) + " Not Found!");
       }
       add_item(value);
       if (source) {

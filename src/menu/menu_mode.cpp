@@ -46,7 +46,7 @@ void menu_mode() {
   if (plain) {
     console_to_terminal_lines();
   }
-  check_code_page_setting(menu_words_name_debug());
+  check_code_page_setting(menu_words_name_debug);
   // The items' own texts are kept only when KZOUT asks for them. Its value is checked once
   // the words are read, so a DEBUG among them shows the error's errorlevel.
   const answer_setting answer = read_answer_setting();

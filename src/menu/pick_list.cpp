@@ -75,7 +75,8 @@ string_list list_create() {
 }
 
 void list_append(string_list& list, std::string_view t) {
-  list.entries.emplace_back(fixed(t, 255));
+  list.characters += t.substr(0, 255);
+  list.ends.push_back(list.characters.size());
 }
 
 text list_get(const string_list& list, int n) {
@@ -85,10 +86,12 @@ text list_get(const string_list& list, int n) {
   if (n > list_count(list)) {
     runtime_error(list_beyond_end_error);
   }
-  return list.entries[static_cast<std::size_t>(n - 1)];
+  const auto index = static_cast<std::size_t>(n - 1);
+  const std::size_t start = index == 0 ? 0 : list.ends[index - 1];
+  return list.characters.substr(start, list.ends[index] - start);
 }
 
-int list_count(const string_list& list) { return static_cast<int>(list.entries.size()); }
+int list_count(const string_list& list) { return static_cast<int>(list.ends.size()); }
 
 int pick_span(int top, int bottom, int count) { return std::min(bottom - top, count); }
 

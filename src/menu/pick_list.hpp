@@ -11,8 +11,11 @@
 
 namespace kz {
 
+// The entries one after another in one text, and where each ends: a menu of 100,000 items is
+// two allocations, not one for each.
 struct string_list {
-  std::vector<text> entries;
+  text characters;
+  std::vector<std::size_t> ends;
 };
 
 struct pick_list_state {
@@ -24,6 +27,7 @@ pick_list_state& pick_list_module();
 void pick_list_reset();
 // A new empty list; top_index back to 1.
 string_list list_create();
+// Appends the text, cut to 255 characters.
 void list_append(string_list& list, std::string_view t);
 // Entry n (from 1); 0 or below gives the empty text; past the end stops with runtime error 308.
 text list_get(const string_list& list, int n);

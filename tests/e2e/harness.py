@@ -157,6 +157,9 @@ class Terminal:
 
     def record_output(self, path):
         """From now on, every byte the program writes to the terminal is appended to path."""
+        # The file exists from now on: tmux starts its reader in the background, and a test that
+        # looks at the file before the reader has opened it finds it empty, not missing.
+        open(path, "ab").close()
         self.tmux("pipe-pane", "-o", "-t", "kz", f"cat >> {shlex.quote(path)}")
 
     def stop_recording(self):

@@ -27,6 +27,9 @@ LANGUAGES = [
 
 
 def bells(path):
+    # tmux starts the recording's cat on its own time: until then there is no file, and no bell.
+    if not os.path.exists(path):
+        return 0
     with open(path, "rb") as f:
         return f.read().count(b"\x07")
 

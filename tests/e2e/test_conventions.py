@@ -2,6 +2,7 @@
 the terminal untouched; any other spelling stays the program's own command line."""
 
 import os
+import resource
 import shutil
 import subprocess
 import tempfile
@@ -36,6 +37,32 @@ class Conventions(TerminalTest):
                                   stderr=subprocess.PIPE, timeout=5)
         self.assertEqual(done.returncode, 1)
         self.assertIn(b"cannot write", done.stderr)
+
+    def test_a_write_that_raises_a_signal_is_a_failed_write(self):
+        """Into a pipe whose reader has gone (SIGPIPE) and under a file size limit of 0
+        (SIGXFSZ): status 1 and the message, not the death by the signal."""
+        work = tempfile.mkdtemp(prefix="kz_conv_")
+        self.addCleanup(shutil.rmtree, work, True)
+
+        def reader_gone():
+            reader, writer = os.pipe()
+            os.close(reader)
+            os.dup2(writer, 1)
+            os.close(writer)
+
+        def size_limit():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (0, 0))
+
+        for word in ("--version", "--help"):
+            for name, stdout, setup in (("a reader gone", None, reader_gone),
+                                        ("ulimit -f 0", os.path.join(work, "out"), size_limit)):
+                with self.subTest(word=word, case=name):
+                    with open(stdout or os.devnull, "wb") as out:
+                        done = subprocess.run([harness.BINARY, word], stdout=out,
+                                              stderr=subprocess.PIPE, timeout=5,
+                                              preexec_fn=setup)
+                    self.assertEqual(done.returncode, 1)
+                    self.assertIn(b"cannot write", done.stderr)
 
     def test_in_a_terminal(self):
         """In a terminal: no key wait, nothing but the text reaches it, its modes unchanged."""

@@ -150,6 +150,52 @@ class HostileConditions(unittest.TestCase):
         self.assertEqual(run.end(timeout=1.0), ("signal", signal.SIGTERM))
         self.assert_terminal_restored(run)
 
+    def fill_the_terminal(self, run):
+        """Stops reading and redraws the menu by resizes until its write can go no further."""
+        run.stop_reading()
+        waiting = 0
+        last = -1
+        for i in range(400):
+            set_window(run.master, 25 + i % 2, 80 + i % 2)
+            time.sleep(0.01)
+            unread = struct.unpack("i", fcntl.ioctl(run.master, termios.FIONREAD, b"\0" * 4))[0]
+            waiting = waiting + 1 if unread == last else 0
+            last = unread
+            if waiting >= 10:
+                break
+        self.assertGreaterEqual(waiting, 10, "the terminal never filled")
+
+    def drain_until(self, run, done, what, timeout=3.0):
+        """Reads the terminal again, as a reader that paused, until done(output) holds."""
+        out = b""
+        deadline = time.monotonic() + timeout
+        while not done(out):
+            self.assertLess(time.monotonic(), deadline, what)
+            out += read_ready(run.master, gap=0.05)
+        return out
+
+    def test_signals_during_a_blocked_write_are_acted_on_once_it_drains(self):
+        """Ctrl-Z, or a second resize, while the write waits for a reader that paused: once
+        the reader takes the bytes, the program stops, or draws for the new size, with no key."""
+        for name in ("Ctrl-Z", "a resize"):
+            with self.subTest(name):
+                run = self.run_pty(MENU)
+                run.wait_output(b"Painter")
+                self.fill_the_terminal(run)
+                if name == "Ctrl-Z":
+                    os.write(run.master, b"\x1a")
+                    self.drain_until(run, lambda _: process_state(run.pid) == "T",
+                                     "never stopped")
+                    self.assert_terminal_restored(run)
+                    os.kill(run.pid, signal.SIGCONT)
+                else:
+                    set_window(run.master, 40, 100)
+                    # The frame at the bottom-left of the new window: its top is row 16.
+                    self.drain_until(run, lambda out: b"\x1b[16H" in out,
+                                     "never drawn for the new size")
+                os.write(run.master, b"\x1b")
+                self.assertEqual(run.end(), ("exit", 0))
+
     def test_a_failed_write_to_standard_output_is_no_signal(self):
         """The question cannot be written, but the answer still reaches the script: a reader
         gone (SIGPIPE), a full device, a file at the file size limit (ulimit -f, SIGXFSZ)."""

@@ -133,10 +133,11 @@ class OrphanedMenu(TerminalTest, Files):
                     os.kill(menu_pid, signal.SIGKILL)
                 self.assertFalse(alive, "the menu still runs")
                 time.sleep(0.3)
-                # Nothing from the menu (the shell may echo the key; the modes are the
-                # shell's to set now).
+                # Nothing from the menu but the colours reset and the cursor shown (the shell
+                # may echo the key; the modes are the shell's to set now).
                 with open(record, "rb") as f:
-                    self.assertIn(f.read(), (b"", b"x"))
+                    sent = f.read().replace(b"\x1b[0m\x1b[?25h", b"")
+                self.assertIn(sent, (b"", b"x"))
 
 
 if __name__ == "__main__":

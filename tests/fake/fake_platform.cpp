@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "console/cp437.hpp"
+#include "console/code_page_text.hpp"
 #include "console/keys.hpp"
 
 namespace kz_test {
@@ -144,6 +144,9 @@ void fake_platform::tty_put(char c) {
     case '\a':
       ++bells;
       return;
+    case '\b':
+      cursor.column = std::max(cursor.column - 1, 0);
+      return;
     default:
       break;
   }
@@ -167,10 +170,19 @@ void fake_platform::tty_glyph(char c) {
 
 void fake_platform::write_stdout(std::string_view bytes) {
   out += bytes;
+  kz::terminal_line_follow(stdout_line, bytes);
   if (stdout_is_terminal && terminal) {
     for (const char c : bytes) {
       tty_put(c);
     }
+  }
+}
+
+void fake_platform::write_stdout_over(int back, std::string_view bytes) {
+  if (stdout_is_terminal && terminal) {
+    write_stdout(kz::terminal_line_overwrite(stdout_line, back, bytes, kz::screen_columns));
+  } else {
+    write_stdout(bytes);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/platform.hpp"
+#include "console/terminal_line.hpp"
 
 namespace kz_test {
 
@@ -37,6 +38,9 @@ class fake_platform : public kz::platform {
   // Once the monotonic clock is at_ms past now, the time of day moves by by_ms (negative: set
   // back), as an NTP step or the end of daylight saving time moves it.
   void step_time_of_day(std::int64_t at_ms, std::int64_t by_ms);
+  // The run's characters, as a machine reads them before the run (code page 437, an ASCII
+  // terminal unless a test says otherwise).
+  kz::character_choice chosen_characters;
   // Keys typed ahead before the program started (flush_keys takes them).
   std::vector<std::uint16_t> typeahead;
   bool terminal = true;
@@ -60,6 +64,7 @@ class fake_platform : public kz::platform {
   std::string err;                    // standard error
   std::string terminal_text;          // the plain lines on the terminal, '\n' for a new line
   std::vector<std::string> tty_rows;  // the terminal's text as stdout and moves left it
+  kz::terminal_line stdout_line;      // standard output's line, as a platform follows it
   kz::cell_grid shown{};              // the cells at the last present
   int presents = 0;
   // The closing line, as set; once the process ends it follows out with its new line.
@@ -92,12 +97,14 @@ class fake_platform : public kz::platform {
   std::uint8_t attr_at(int row, int column) const;
 
   // The platform.
+  kz::character_choice characters() override { return chosen_characters; }
   bool has_terminal() override;
   void present(const kz::screen_frame& frame) override;
   std::optional<kz::screen_position> terminal_cursor() override;
   void move_terminal_cursor(kz::screen_position at) override;
   void bell() override;
   void write_stdout(std::string_view bytes) override;
+  void write_stdout_over(int back, std::string_view bytes) override;
   void write_stderr(std::string_view message) override;
   void write_terminal(std::string_view glyphs) override;
   void terminal_new_line() override;

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/cp437.hpp"
+#include "console/code_page_text.hpp"
 #include "control/entry.hpp"
 #include "fake/fake_platform.hpp"
 
@@ -18,7 +18,7 @@ inline int run_program(fake_platform& machine, std::string_view tail) {
   start_program(machine);
   machine.tail = std::string(tail);
   try {
-    kz::program_entry(tail);
+    kz::program_entry(std::string(tail));
   } catch (const process_exit& e) {
     return e.code;
   }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.hpp"
+#include "console/code_page_text.hpp"
 #include "console/keys.hpp"
 #include "platform/posix/terminfo.hpp"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.hpp"
+#include "console/code_page_text.hpp"
 
 namespace {
 
@@ -622,8 +622,9 @@ TEST_F(PresenterFrames, RandomUpdatesAlwaysLeaveTheTerminalShowingTheFrame) {
             continue;
           }
           const shown_cell& got = t.at(window_row, column);
-          ASSERT_EQ(got.ch,
-                    kz::cp437_to_unicode(want.ch) == 0 ? U' ' : kz::cp437_to_unicode(want.ch))
+          ASSERT_EQ(got.ch, kz::code_page_to_unicode(want.ch) == 0
+                                ? U' '
+                                : kz::code_page_to_unicode(want.ch))
               << "step " << step << " at " << row << "," << column;
           ASSERT_EQ(got.bg, 40 + ansi_of_pc[(want.attr >> 4) & 7])
               << "step " << step << " at " << row << "," << column;

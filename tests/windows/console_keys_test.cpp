@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "console/cp437.hpp"
+#include "console/code_page_text.hpp"
 #include "console/keys.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "console/cp437.hpp"
+#include "console/code_page_text.hpp"
 
 namespace kz {
 

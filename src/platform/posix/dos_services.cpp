@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "console/cp437.hpp"
+#include "console/code_page_text.hpp"
 #include "platform/posix/clock.hpp"
 #include "platform/posix/posix_platform.hpp"
 

@@ -1,15 +1,50 @@
 // Whether the terminal is still the program's to draw on: a program whose script was killed
-// lives on in a background process group, and the shell has the terminal.
+// lives on in a background process group, and the shell has the terminal. Also what a continue
+// means, and the kernel's word when the parent dies.
 #pragma once
 
 #include <sys/types.h>
 
 namespace kz {
 
-// True once the process group is not the terminal's foreground group and cannot become it
-// again: the parent that started the program is gone (it was adopted), and no shell of its
-// session stands above the group to bring it back. parent_at_start is getppid() at start; while
-// the parent is the same, the answer costs one system call.
+// What decides whether the terminal is gone for good, as the system tells it.
+struct group_facts {
+  bool parent_changed = false;     // the parent that started the program died: it was adopted
+  pid_t foreground = -1;           // the terminal's foreground group (-1: unknown)
+  pid_t group = 0;                 // the program's own group
+  pid_t leader_group = -1;         // the group of the session's leader (-1: the leader is gone)
+  bool parent_of_session = false;  // the adopting parent is of the program's session
+  pid_t parent_group = -1;         // and its group
+};
+// True once the group cannot become the terminal's foreground group again: its parent is gone
+// and no shell of its session stands above the group to bring it back (the adopting parent,
+// init or a subreaper, is outside the session or inside the group). Not in the foreground, it
+// is gone; still in it, it is as good as gone when a job control shell leads the session from
+// a group of its own: that shell takes the terminal back as soon as it has reaped the parent.
+bool terminal_cut_off(const group_facts& facts);
+
+// terminal_cut_off for this process. parent_at_start is getppid() at start; while the parent
+// is the same, the answer costs one system call.
 bool terminal_taken_for_good(int tty_fd, pid_t parent_at_start);
+
+// Asks the kernel to send signal_number when the parent dies (Linux, FreeBSD); false where it
+// cannot be asked. A parent that died before the asking sends nothing: look at getppid() after.
+bool parent_death_signal_asked(int signal_number);
+
+// After the parent died the shell takes the terminal back a moment later: the delay before the
+// next look at the terminal, for the looks already made, or 0 when there are to be no more.
+int parent_gone_recheck_ms(int looks_made);
+
+// What a SIGCONT makes of the run. A stop that someone else made (SIGSTOP cannot be caught) is
+// told by what it leaves: the terminal's modes no longer the ones set, or the group out of the
+// foreground.
+enum class continue_meaning {
+  resume,      // the terminal is ours again: raw mode, the whole screen drawn again
+  stop_again,  // continued in the background (bg): the terminal is the shell's, so the program
+               // stops again for it, as a full-screen program does, until fg continues it
+  nothing,     // a stray continue (or a stop and continue that changed nothing): the run goes on
+};
+// given_back: the terminal was given back at our own suspension.
+continue_meaning continue_means(bool given_back, bool modes_ours, bool in_foreground);
 
 }  // namespace kz

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "console/cp437.hpp"
+#include "console/code_page_text.hpp"
 #include "console/keys.hpp"
 #include "console/text.hpp"
 #include "platform/posix/key_table.hpp"
@@ -291,7 +291,7 @@ key_decode decode_plain(std::string_view bytes, const key_decoder_options& optio
   }
   const utf8_sequence s = decode_utf8_sequence(bytes);
   if (s.status == utf8_status::complete) {
-    const std::uint8_t code = unicode_to_cp437(s.code_point);
+    const std::uint8_t code = unicode_to_code_page(s.code_point);
     // A character the code page cannot hold is a key that answers nothing, never '?'.
     if (code == no_form_byte) {
       return make_key(no_form_key, s.length);

@@ -51,7 +51,7 @@ struct key_decoder_options {
   // No byte followed within the delay that need_more asked for: a lone ESC is the Esc key, a
   // cut sequence is dropped.
   bool delay_passed = false;
-  // The terminal sends UTF-8: multibyte characters become their code page 437 code.
+  // The terminal sends UTF-8: multibyte characters become their code page code.
   bool utf8 = false;
   // A cursor-position query is unanswered, so ESC [ row ; column R is its reply (xterm also
   // sends that shape for a modified F3).

@@ -37,11 +37,17 @@ bool posix_platform::wait_for_input(std::optional<std::int64_t> until_ns) {
     keys_.fd, POLLIN, 0
   };
   // At the end of the input its descriptor is no longer watched: it would be ready forever.
-  const nfds_t count = keys_.ended ? 0 : 1;
-  const int ready = signals_poll(&keys, count, clock_poll_timeout(until_ns, monotonic_ns()));
+  // Nor is a terminal given back to the shell: what is typed there is the shell's.
+  const nfds_t count = keys_.ended || tty_.given_back ? 0 : 1;
+  std::optional<std::int64_t> wake = until_ns;
+  if (parent_.look_at_ns != 0) {
+    wake = wake ? std::min(*wake, parent_.look_at_ns) : parent_.look_at_ns;
+  }
+  const int ready = signals_poll(&keys, count, clock_poll_timeout(wake, monotonic_ns()));
   const bool interrupted = ready < 0 && errno == EINTR;
   // A signal that broke off the wait, or was recorded before it: its flag says which.
   handle_signals();
+  look_after_parent();
   if (ready == 0) {
     // A wait that ran out draws without a key (the clock, the screen saver): is the terminal
     // still ours? A key needs no such look: an orphaned group's read fails.
@@ -128,5 +134,9 @@ void posix_platform::sleep_until(std::int64_t deadline_ns) {
     notice_terminal_taken();
   }
 }
+
+void posix_platform::end_key_input() { keys_.ended = true; }
+
+void posix_platform::expect_cursor_report() { ++keys_.buffer.reports_expected; }
 
 }  // namespace kz

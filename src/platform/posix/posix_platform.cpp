@@ -18,25 +18,22 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
-#include "console/cp437.hpp"
+#include "console/code_page_text.hpp"
+#include "platform/posix/foreground.hpp"
+#include "platform/posix/presenter_sequences.hpp"
 #include "platform/posix/signals.hpp"
 #include "platform/posix/tty.hpp"
-#include "platform/posix/tty_cursor.hpp"
 
 namespace kz {
-
-namespace {
-
-constexpr std::string_view cancel_sequence = "\x18";  // CAN: ends a cut sequence
-
-}  // namespace
 
 bool posix_utf8_locale() {
   return locale_names_utf8(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
 }
 
-posix_platform::posix_platform(bool utf8) : utf8_(utf8) {
+posix_platform::posix_platform(bool utf8, character_choice characters)
+    : utf8_(utf8), characters_(std::move(characters)) {
   // A closed standard descriptor would be handed to the terminal or the signal pipe by the next
   // open, and the question would go to the terminal instead of nowhere: fill it with /dev/null.
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
@@ -82,6 +79,15 @@ posix_platform::posix_platform(bool utf8) : utf8_(utf8) {
   presenter_reset(screen_.presenter, tty_.window, utf8_);
   screen_.presenter.line_feed_moves_down = tty_.raw;
   screen_.last_frame.cells = &screen_.last_cells;
+  if (tty_.fd >= 0) {
+    // A script killed under the program must not leave it drawing on the shell's screen: the
+    // kernel tells of the parent's death (where it can; elsewhere the waits look, see
+    // notice_terminal_taken). A parent gone already sends nothing.
+    parent_death_signal_asked(parent_death_signal);
+    if (getppid() != tty_.parent_at_start) {
+      note_parent_gone();
+    }
+  }
 }
 
 const terminfo_facts& posix_platform::terminal_entry() {
@@ -129,12 +135,16 @@ void posix_platform::handle_signals() {
     suspend();
     // We only come back here once continued: the shell had the terminal meanwhile.
     signals_take(SIGCONT);
-    resume();
+    after_continue();
   }
   if (signals_take(SIGCONT)) {
-    resume();
+    after_continue();
   }
-  if (signals_take(SIGWINCH)) {
+  if (signals_take(parent_death_signal)) {
+    note_parent_gone();
+  }
+  // While the terminal is given back its size is read again at the resume.
+  if (signals_take(SIGWINCH) && !tty_.given_back) {
     const window_size before = tty_.window;
     read_window_size();
     if (tty_.window != before) {
@@ -144,11 +154,7 @@ void posix_platform::handle_signals() {
       if ((!screen_.presented || !screen_.last_frame.direct_mode) && !cursor_.on_text) {
         noted = cursor_.cache;
       }
-      // The text's own rows and columns moved with it: the cursor followed from it stays.
-      if (!cursor_.on_text) {
-        cursor_.cache.reset();
-        cursor_.wrap_pending = false;
-      }
+      cursor_after_resize();
       presenter_resize(screen_.presenter, tty_.window);
       redraw();
       if (noted) {
@@ -159,65 +165,71 @@ void posix_platform::handle_signals() {
 }
 
 void posix_platform::end_by_signal(int signal_number) {
-  tty_.ending = true;
+  tty_begin_ending();
   std::string out;
-  if (tty_.cut) {
-    // CAN ends an escape sequence that a cut frame left open, so what follows is read as
-    // itself.
-    tty_.out.insert(0, cancel_sequence);
-  }
   if (screen_.presented && screen_.last_frame.direct_mode && tty_.fd >= 0) {
     // As at a normal end: the shell's prompt starts on the bottom line.
-    cursor_append_move(out, screen_position{tty_.window.rows - 1, 0});
+    sequence_cup(out, tty_.window.rows - 1, 0);
     presenter_forget_cursor(screen_.presenter);
   }
   write_tty(out);
   restore_terminal();
-  signals_remove();
-  // Like the signal's own default action, this leaves other modules' stdio buffers unflushed:
-  // flushing could block on a terminal that does not read.
-  struct sigaction default_action {};
-  sigemptyset(&default_action.sa_mask);
-  default_action.sa_handler = SIG_DFL;
-  sigaction(signal_number, &default_action, nullptr);
-  sigset_t unblock;
-  sigemptyset(&unblock);
-  sigaddset(&unblock, signal_number);
-  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
-  raise(signal_number);
-  // Only a signal whose default is to be ignored comes back here.
-  _exit(128 + signal_number);
+  // The other handlers need not be removed: the process ends here.
+  signals_die_by(signal_number);
 }
 
 void posix_platform::suspend() {
-  if (screen_.presented && screen_.last_frame.direct_mode && tty_.fd >= 0) {
-    std::string move;
-    cursor_append_move(move, screen_position{tty_.window.rows - 1, 0});
-    write_tty(move);
-    presenter_forget_cursor(screen_.presenter);
+  if (!tty_.given_back) {
+    if (screen_.presented && screen_.last_frame.direct_mode && tty_.fd >= 0) {
+      std::string move;
+      sequence_cup(move, tty_.window.rows - 1, 0);
+      write_tty(move);
+      presenter_forget_cursor(screen_.presenter);
+    }
+    restore_terminal();
+    tty_give_back(false);
   }
-  restore_terminal();
-  // Stops here; SIGCONT's byte in the pipe brings resume() once the shell continues us.
+  // A stopped process runs no handler: a kill sent to the stopped job (dash sends no SIGCONT
+  // after it) must end it by itself, and one that came before the defaults were back ends it
+  // now rather than after the continue.
+  signals_default_while_stopped();
+  act_on_ending_signal();
+  // Stops here; SIGCONT's byte in the pipe brings after_continue() once the shell continues us.
   raise(SIGSTOP);
 }
 
-void posix_platform::resume() {
+void posix_platform::after_continue() {
   if (tty_.fd < 0) {
     return;
   }
+  switch (continue_means(tty_.given_back, modes_ours(), in_foreground())) {
+    case continue_meaning::resume:
+      resume();
+      break;
+    case continue_meaning::stop_again:
+      // Stopped by another process, the terminal is the shell's now, its modes perhaps too:
+      // nothing is sent to it. SIGTTOU as for a write in the background, so the shell says why;
+      // an orphaned group is not stopped by it and runs on with the terminal given back.
+      tty_give_back(true);
+      // A fault in the background must not wait on the terminal for its modes.
+      signals_restore_modes_on_fault(false);
+      signals_default_while_stopped();
+      act_on_ending_signal();
+      raise(SIGTTOU);
+      break;
+    case continue_meaning::nothing:
+      break;
+  }
+}
+
+void posix_platform::resume() {
+  tty_take_back();
+  signals_catch_ending_again();
   // The shell had the terminal meanwhile: its modes, colours, cursor and content are unknown.
   enter_raw_mode();
   screen_.presenter.line_feed_moves_down = tty_.raw;
   read_window_size();
-  if (cursor_.on_text && cursor_.text_mark) {
-    // The shell wrote its lines below the text: the countdown goes on where the cursor now
-    // stands, as if that were its place.
-    cursor_.cache = cursor_.text_mark;
-    cursor_.column_known = false;
-    cursor_.wrap_pending = false;
-  } else {
-    cursor_.cache.reset();
-  }
+  cursor_after_resume();
   presenter_resize(screen_.presenter, tty_.window);
   presenter_forget(screen_.presenter);
   redraw();
@@ -231,10 +243,27 @@ void posix_platform::redraw() {
   frame.cells = &screen_.last_cells;
   frame.scrolls = 0;
   frame.full_clear = false;
-  write_tty(presenter_render(screen_.presenter, frame));
-  if (frame.direct_mode) {
-    cursor_.cache.reset();
+  write_frame(frame);
+  cursor_after_redraw(frame);
+}
+
+void posix_platform::note_parent_gone() {
+  if (getppid() == tty_.parent_at_start) {
+    // Not the kernel's word: the parent lives.
+    return;
   }
+  parent_.gone_looks = 0;
+  parent_.look_at_ns = monotonic_ns();
+  look_after_parent();
+}
+
+void posix_platform::look_after_parent() {
+  if (parent_.look_at_ns == 0 || monotonic_ns() < parent_.look_at_ns) {
+    return;
+  }
+  notice_terminal_taken();
+  const int delay_ms = tty_.lost ? 0 : parent_gone_recheck_ms(parent_.gone_looks++);
+  parent_.look_at_ns = delay_ms > 0 ? monotonic_ns() + delay_ms * ns_per_ms : 0;
 }
 
 // A terminal that cannot place the cursor (TERM=dumb, an entry without cup) is no screen: its
@@ -249,22 +278,15 @@ void posix_platform::present(const screen_frame& frame) {
   screen_.last_frame = frame;
   screen_.last_frame.cells = &screen_.last_cells;
   screen_.presented = true;
-  if (frame.direct_mode) {
-    cursor_.shift = 0;
-  }
-  write_tty(presenter_render(screen_.presenter, frame));
-  if (frame.direct_mode && screen_.presenter.cursor_target) {
-    cursor_.cache = window_to_screen(*screen_.presenter.cursor_target, tty_.window);
-    cursor_.wrap_pending = false;
-    cursor_.on_text = false;
-  }
+  write_frame(frame);
+  cursor_after_frame(frame);
 }
 
 void posix_platform::exit_process(int code) {
   restore_terminal();
-  // Before the handlers go: a reader that has gone makes the write fail, not end the run.
+  // While the handlers stand: a reader that has gone makes the write fail, not end the run.
+  // They stay: the process ends here, and removing them would only cost system calls.
   write_closing_line();
-  signals_remove();
   // Nothing of ours is buffered (every write is a write()); other modules' stdio is.
   std::fflush(nullptr);
   _exit(code & 0xFF);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "console/platform.hpp"
+#include "console/terminal_line.hpp"
 #include "platform/posix/key_buffer.hpp"
 #include "platform/posix/key_decoder.hpp"
 #include "platform/posix/presenter.hpp"
@@ -48,6 +49,11 @@ struct terminal_link {
   pid_t parent_at_start = 0;
   // The terminal went to another process group for good: nothing more is sent to it.
   bool lost = false;
+  // The modes that raw mode set, to tell whether the terminal still has them.
+  struct termios raw_modes {};
+  // The terminal was given back (a suspension, or a stop by another process seen at the
+  // continue): nothing is sent to it or read from it until a resume in the foreground.
+  bool given_back = false;
   window_size window;
   // The kernel gave the window's size (a serial line may give 0 x 0); window is 80 x 25 when
   // not.
@@ -65,6 +71,14 @@ struct key_input {
   std::int64_t wait_until_ns = 0;
 };
 
+// The watch on the parent once it died: the looks at the terminal made since (see
+// parent_gone_recheck_ms), -1 while the parent lives, and when the next one is due;
+// posix_platform.cpp owns it.
+struct parent_watch {
+  int gone_looks = -1;
+  std::int64_t look_at_ns = 0;
+};
+
 // What is known of the terminal's cursor; cursor_report.cpp owns it.
 struct cursor_place {
   bool reports_unanswered = false;
@@ -72,22 +86,21 @@ struct cursor_place {
   // Standard output was written (or asked for its cursor): its cursor is never asked of the
   // terminal.
   bool stdout_written = false;
-  // cache counts the text's own rows and columns from where it began, not the window's; moves
-  // back to a place of the text are made relative to the cursor. The column is the line's own
-  // once a carriage return was followed.
+  // cache counts the text's own rows and columns from where it began, not the window's: a
+  // place of the text is never moved to, only written over (write_stdout_over).
   bool on_text = false;
-  bool column_known = false;
-  // The place of the text that the cursor was last moved back to (the countdown's).
-  std::optional<screen_position> text_mark;
   // The terminal holds its cursor in the last column until the next character.
   bool wrap_pending = false;
+  // Standard output's line on a terminal, for the text written over its end in place.
+  terminal_line stdout_line;
   // Standard-output mode: the rows the terminal moved its text by in resizes, beyond what the
   // screen's place at the window's bottom gives (see cursor_to_window). 0 in direct mode,
   // where every frame is drawn at the bottom-left.
   int shift = 0;
 };
 
-// The last frame presented, for the redraws after a resize or a suspension.
+// The last frame presented, for the redraws after a resize or a suspension; posix_platform.cpp
+// owns it.
 struct drawn_screen {
   presenter_state presenter;
   bool presented = false;
@@ -98,8 +111,9 @@ struct drawn_screen {
 class posix_platform final : public platform {
  public:
   // Opens the terminal, enters raw mode and installs the signal handlers; without a terminal,
-  // keys come from standard input. utf8: the locale names UTF-8 (see posix_utf8_locale).
-  explicit posix_platform(bool utf8);
+  // keys come from standard input. utf8: the locale names UTF-8 (see posix_utf8_locale);
+  // characters: the run's, read before the machine was made.
+  posix_platform(bool utf8, character_choice characters);
   // Gives the terminal back and removes the signal handlers.
   ~posix_platform() override;
   posix_platform(const posix_platform&) = delete;
@@ -111,12 +125,14 @@ class posix_platform final : public platform {
   // process.
   void keep_arguments(std::span<const char* const> args) { arguments_ = args; }
 
+  character_choice characters() override { return characters_; }
   bool has_terminal() override;
   void present(const screen_frame& frame) override;
   std::optional<screen_position> terminal_cursor() override;
   void move_terminal_cursor(screen_position at) override;
   void bell() override;
   void write_stdout(std::string_view bytes) override;
+  void write_stdout_over(int back, std::string_view bytes) override;
   void write_stderr(std::string_view message) override;
   void write_terminal(std::string_view glyphs) override;
   void terminal_new_line() override;
@@ -145,16 +161,34 @@ class posix_platform final : public platform {
   // Ends the process when a signal that ends it was recorded; the others stay recorded.
   void act_on_ending_signal();
   [[noreturn]] void end_by_signal(int signal_number);
+  // Gives the terminal back and stops; returns once continued, the continue not yet acted on.
   void suspend();
+  // Acts on a SIGCONT as continue_means decides.
+  void after_continue();
   void resume();
   void redraw();
+  // The parent died (its signal came, or it died before it could be asked for): the terminal is
+  // looked at now and a few times more, in case the shell takes it back.
+  void note_parent_gone();
+  // Makes the look that is due, if one is, and plans the next.
+  void look_after_parent();
 
   // tty.cpp: the terminal's modes, its window and the writes.
   // Raw mode on the terminal; false when it could not be set.
   bool enter_raw_mode();
   // Default colours, cursor shown, the saved modes back; each only if it was changed.
   void restore_terminal();
+  // The same for a terminal that went to the shell for good: the reset is sent without waiting
+  // and the modes put back only while they are still the ones raw mode set; nothing is drawn.
+  void restore_lost_terminal(std::string_view reset);
+  // The terminal's modes are still the ones raw mode set.
+  bool modes_ours() const;
+  // The process group is the terminal's foreground group.
+  bool in_foreground() const;
   void read_window_size();
+  // The width of the window standard output's text is in: the terminal's own, or the one of
+  // another terminal standard output is on (asked each time: no SIGWINCH comes for it).
+  int stdout_columns();
   // Ends the drawing and the key input once the terminal went to another process group for
   // good (see terminal_taken_for_good).
   void notice_terminal_taken();
@@ -162,6 +196,20 @@ class posix_platform final : public platform {
   // other output, or gives the terminal back: one update, one write, the last frame and the
   // reset at the end together.
   void write_tty(std::string_view bytes);
+  // The way out after a signal has begun: writes never wait from now on, and an escape
+  // sequence that a cut write left open is ended first (CAN), so what follows reads as itself.
+  void tty_begin_ending();
+  // The terminal is given back (our own suspension, or a stop by another process): nothing is
+  // sent to it or read from it until it is taken back; bytes not yet written are dropped when
+  // drop_unsent is set.
+  void tty_give_back(bool drop_unsent);
+  // The terminal is ours again, at a resume in the foreground.
+  void tty_take_back();
+  // The presenter's bytes, built straight in the terminal's buffer: the frame, and a hidden
+  // cursor settled where the frame wants it before text follows it. Without a terminal nothing
+  // was ever presented, so there is nothing to send.
+  void write_frame(const screen_frame& frame);
+  void write_settled_cursor();
   void flush_tty();
   // Writes all of the bytes, acting on an ending signal while the descriptor does not take
   // them; false when it fails for good, or (on the way out) when it would have to wait.
@@ -174,6 +222,10 @@ class posix_platform final : public platform {
   key_buffer_context key_context();
   // Blocks until key bytes, a signal or the deadline; false when nothing came.
   bool wait_for_input(std::optional<std::int64_t> until_ns);
+  // No more keys will come: every key wait ends as at the end of piped input.
+  void end_key_input();
+  // A cursor report was asked for: its reply is taken out of the key bytes when it comes.
+  void expect_cursor_report();
 
   // cursor_report.cpp: where the terminal's cursor is.
   // Asks the terminal where its cursor is, in screen coordinates; nullopt without an answer in
@@ -192,14 +244,34 @@ class posix_platform final : public platform {
   screen_position cursor_screen(screen_position window_at) const;
   // Text on the terminal moved its cursor: neither the presenter nor the cache knows it now.
   void text_moved_cursor();
+  // Standard output's text is about to be written: its line is followed, and its cursor is
+  // never asked of the terminal from now on.
+  void cursor_note_stdout(std::string_view bytes);
+  // Standard output's text went to the terminal: the cursor is followed through it where that
+  // can be told, and forgotten otherwise.
+  void cursor_follow_stdout(std::string_view bytes);
+  // A frame was presented: in direct mode the cursor stands where the frame put it.
+  void cursor_after_frame(const screen_frame& frame);
+  // The window changed size: a place in the window is no longer known (a place counted on the
+  // text's own rows and columns stays).
+  void cursor_after_resize();
+  // The last frame was drawn again.
+  void cursor_after_redraw(const screen_frame& frame);
+  // The shell had the terminal and wrote below the text: nothing of the cursor is known.
+  void cursor_after_resume();
+  // A message on the same terminal followed standard output's text: that text is not written
+  // over past it.
+  void cursor_after_message();
 
   // The TERM entry's facts, read through the library once, when first needed: a run that
   // neither draws on the terminal nor reads a key never reads it.
   const terminfo_facts& terminal_entry();
 
   bool utf8_ = false;
+  character_choice characters_;
   std::optional<terminfo_facts> terminfo_;
   terminal_link tty_;
+  parent_watch parent_;
   key_input keys_;
   cursor_place cursor_;
   drawn_screen screen_;

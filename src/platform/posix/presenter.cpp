@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <array>
 
-#include "console/cp437.hpp"
+#include "console/code_page_text.hpp"
 #include "platform/posix/presenter_sequences.hpp"
 
 namespace kz {
@@ -27,9 +27,11 @@ constexpr std::string_view hide_cursor = "\x1b[?25l";  // DECTCEM off
 constexpr std::string_view erase_line = "\x1b[K";      // EL: blank to the row's end
 
 constexpr std::size_t reserved_bytes = 64 * 1024;
-// What the move after an erase in place costs at most (CSI n C), for the choice between an
-// erase and the blanks themselves.
+// What an erase in place adds to the move after it, for the choice between an erase and the
+// blanks themselves: a whole move (CSI n C) when the next change follows the run at once, where
+// the blanks would have left the cursor; a digit more or less when a move follows anyway.
 constexpr std::size_t move_after_erase = 4;
+constexpr std::size_t move_after_erase_anyway = 1;
 
 void use_attribute(presenter_state& p, std::uint8_t attribute) {
   if (p.sgr != attribute) {
@@ -106,8 +108,11 @@ void clear_terminal(presenter_state& p, std::uint8_t attribute) {
 }
 
 void move_cursor(presenter_state& p, screen_position to) {
-  p.out += sequence_cheapest_move(p.cursor_at, to, p.line_feed_moves_down);
-  p.cursor_at = to;
+  // Most cells follow the one sent before them: the cursor stands there already.
+  if (p.cursor_at != to) {
+    p.out += sequence_cheapest_move(p.cursor_at, to, p.line_feed_moves_down);
+    p.cursor_at = to;
+  }
 }
 
 // A hidden cursor that stands elsewhere goes where the frame wants it.
@@ -240,9 +245,12 @@ int erase_blanks(presenter_state& p, const cell* want_row, cell* have_row, int c
   if (!p.erase_characters) {
     return 0;
   }
+  const int after = column + missing;
+  const bool next_at_once = after < columns && cell_differs(want_row[after], have_row[after]);
   const std::size_t before = p.out.size();
   sequence_erase_characters(p.out, missing);
-  if (p.out.size() - before + move_after_erase >= static_cast<std::size_t>(missing)) {
+  const std::size_t extra = next_at_once ? move_after_erase : move_after_erase_anyway;
+  if (p.out.size() - before + extra >= static_cast<std::size_t>(missing)) {
     p.out.resize(before);
     return 0;
   }
@@ -283,13 +291,13 @@ bool resend_gap(presenter_state& p, const cell* want_row, cell* have_row, int wi
     if (!sent_the_same(p, want_row[c])) {
       return false;
     }
-    bytes += cp437_glyph(want_row[c].ch, p.utf8).size();
+    bytes += code_page_glyph(want_row[c].ch, p.utf8).size();
     if (bytes >= move) {
       return false;
     }
   }
   for (int c = from; c < column; ++c) {
-    p.out += cp437_glyph(want_row[c].ch, p.utf8);
+    p.out += code_page_glyph(want_row[c].ch, p.utf8);
     have_row[c] = want_row[c];
   }
   p.cursor_at = screen_position{window_row, column};
@@ -320,7 +328,7 @@ cells_drawn draw_cell(render_pass& r, const cell* want_row, cell* have_row, int 
       return {erased, true};
     }
   }
-  p.out += cp437_glyph(want.ch, p.utf8);
+  p.out += code_page_glyph(want.ch, p.utf8);
   have = want;
   return {};
 }
@@ -488,6 +496,17 @@ std::string_view presenter_settle_cursor(presenter_state& p) {
 std::string_view presenter_teardown(presenter_state& p) {
   p.out.clear();
   teardown(p);
+  return p.out;
+}
+
+std::string_view presenter_teardown_unseen(presenter_state& p) {
+  p.out.clear();
+  if (p.colours_changed || p.cursor_visible.has_value()) {
+    p.out += sgr_reset;
+    p.out += show_cursor;
+  }
+  p.sgr = sgr_default;
+  p.cursor_visible = true;
   return p.out;
 }
 

@@ -84,6 +84,9 @@ void presenter_teardown_to(presenter_state& p, std::string& out);
 std::string_view presenter_render(presenter_state& p, const screen_frame& frame);
 std::string_view presenter_settle_cursor(presenter_state& p);
 std::string_view presenter_teardown(presenter_state& p);
+// For a terminal whose last bytes were dropped (it went to the shell): default colours and the
+// cursor shown, whatever the record says, when anything was ever sent; the cursor not moved.
+std::string_view presenter_teardown_unseen(presenter_state& p);
 // A screen position in window coordinates: the screen sits at the window's bottom-left.
 screen_position screen_to_window(screen_position at, window_size window);
 // A window position (0-based) in screen coordinates; the row is negative above the screen.

@@ -76,6 +76,8 @@ struct signal_record {
   struct sigaction previous[signal_slots] = {};
   bool installed[signal_slots] = {};
   bool any_installed = false;
+  // The ending signals are at their default action while the process is stopped.
+  bool ending_at_default = false;
 };
 
 signal_record record;
@@ -162,6 +164,41 @@ bool signal_waiting(signal_interest interest) {
   return interest == signal_interest::all ? record.any_pending != 0 : signals_pending_ending() != 0;
 }
 
+struct sigaction ending_action() {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a blocking write or poll returns EINTR so that its loop can act on the
+  // signal.
+  action.sa_flags = 0;
+  action.sa_handler = on_signal;
+  return action;
+}
+
+struct sigaction write_signal_action() {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_SIGINFO;
+  action.sa_sigaction = on_write_signal;
+  return action;
+}
+
+bool is_write_signal(int signal_number) {
+  return signal_number == SIGPIPE || signal_number == SIGXFSZ;
+}
+
+// Calls each(signal number) for every signal that ends the process, faults apart.
+template <typename each_signal>
+void for_each_ending_signal(each_signal each) {
+  for (const int signal_number : ending_signals) {
+    each(signal_number);
+  }
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+    each(signal_number);
+  }
+#endif
+}
+
 }  // namespace
 
 void signals_install(int tty_fd, const struct termios& modes) {
@@ -180,43 +217,79 @@ void signals_install(int tty_fd, const struct termios& modes) {
   sigset_t mask_before;
   sigfillset(&all);
   const bool blocked = pthread_sigmask(SIG_SETMASK, &all, &mask_before) == 0;
-  struct sigaction action {};
-  sigemptyset(&action.sa_mask);
-  // No SA_RESTART: a blocking write or poll returns EINTR so that its loop can act on the
-  // signal.
-  action.sa_flags = 0;
-  action.sa_handler = on_signal;
-  for (const int signal_number : ending_signals) {
-    if (signal_number != SIGPIPE && signal_number != SIGXFSZ) {
+  const struct sigaction action = ending_action();
+  const struct sigaction write_action = write_signal_action();
+  const bool terminal = tty_fd >= 0;
+  for_each_ending_signal([&](int signal_number) {
+    if (is_write_signal(signal_number)) {
+      install_unless_ignored(signal_number, write_action);
+    } else if (terminal) {
       install_unless_ignored(signal_number, action);
     }
-  }
-  struct sigaction write_action {};
-  sigemptyset(&write_action.sa_mask);
-  write_action.sa_flags = SA_SIGINFO;
-  write_action.sa_sigaction = on_write_signal;
-  install_unless_ignored(SIGPIPE, write_action);
-  install_unless_ignored(SIGXFSZ, write_action);
-#if defined(SIGRTMIN) && defined(SIGRTMAX)
-  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
-    install_unless_ignored(signal_number, action);
-  }
-#endif
-  install_unless_ignored(SIGTSTP, action);
-  // Their default is no action, so an ignored one asks for nothing different from us.
-  install_always(SIGWINCH, action);
-  install_always(SIGCONT, action);
-  struct sigaction fault {};
-  sigemptyset(&fault.sa_mask);
-  fault.sa_flags = SA_RESETHAND | SA_NODEFER;
-  fault.sa_handler = on_fault;
-  for (const int signal_number : fault_signals) {
-    install_always(signal_number, fault);
+  });
+  if (terminal) {
+    install_unless_ignored(SIGTSTP, action);
+    // Their default is no action, so an ignored one asks for nothing different from us.
+    install_always(SIGWINCH, action);
+    install_always(SIGCONT, action);
+    install_always(parent_death_signal, action);
+    struct sigaction fault {};
+    sigemptyset(&fault.sa_mask);
+    fault.sa_flags = SA_RESETHAND | SA_NODEFER;
+    fault.sa_handler = on_fault;
+    for (const int signal_number : fault_signals) {
+      install_always(signal_number, fault);
+    }
   }
   record.any_installed = true;
   if (blocked) {
     pthread_sigmask(SIG_SETMASK, &mask_before, nullptr);
   }
+}
+
+void signals_default_while_stopped() {
+  if (record.ending_at_default) {
+    return;
+  }
+  struct sigaction default_action {};
+  sigemptyset(&default_action.sa_mask);
+  default_action.sa_handler = SIG_DFL;
+  for_each_ending_signal([&](int signal_number) {
+    if (valid_signal(signal_number) && record.installed[signal_number]) {
+      sigaction(signal_number, &default_action, nullptr);
+    }
+  });
+  record.ending_at_default = true;
+}
+
+void signals_catch_ending_again() {
+  if (!record.ending_at_default) {
+    return;
+  }
+  const struct sigaction action = ending_action();
+  const struct sigaction write_action = write_signal_action();
+  for_each_ending_signal([&](int signal_number) {
+    if (valid_signal(signal_number) && record.installed[signal_number]) {
+      sigaction(signal_number, is_write_signal(signal_number) ? &write_action : &action, nullptr);
+    }
+  });
+  record.ending_at_default = false;
+}
+
+void signals_die_by(int signal_number) {
+  // Like the signal's own default action, this leaves other modules' stdio buffers unflushed:
+  // flushing could block on a terminal that does not read.
+  struct sigaction default_action {};
+  sigemptyset(&default_action.sa_mask);
+  default_action.sa_handler = SIG_DFL;
+  sigaction(signal_number, &default_action, nullptr);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, signal_number);
+  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  raise(signal_number);
+  // Only a signal whose default is to be ignored comes back here.
+  _exit(128 + signal_number);
 }
 
 void signals_remove() {
@@ -230,6 +303,7 @@ void signals_remove() {
     }
   }
   record.any_installed = false;
+  record.ending_at_default = false;
   record.wake_fd = -1;
   record.fault_tty_fd = -1;
   for (int& fd : record.pipe) {
@@ -289,6 +363,11 @@ int signals_poll(struct pollfd* fds, nfds_t count, int timeout_ms, signal_intere
   }
   int ready = 0;
   if (record.pipe[0] >= 0) {
+    // A signal recorded before the wait began may have had its byte taken already (the write
+    // loop empties the pipe): its flag alone then says that the wait must not sleep.
+    if (signal_waiting(interest)) {
+      timeout_ms = 0;
+    }
     all[used++] = pollfd{record.pipe[0], POLLIN, 0};
     ready = poll(all.data(), used, timeout_ms);
   } else {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <poll.h>
+#include <signal.h>
 #include <termios.h>
 
 namespace kz {
@@ -12,12 +13,26 @@ namespace kz {
 // ending ones in the write loop (the others wait there for the next key wait).
 enum class signal_interest { all, ending };
 
+// Sent by the kernel when the parent that started the program dies (see foreground.hpp). Its
+// default is no action, and nothing else sends it to a program without sockets: nohup and a
+// script's traps, which ignore SIGHUP, leave it alone.
+constexpr int parent_death_signal = SIGURG;
+
 // Makes the wake-up pipe and installs the handlers (those the caller ignored stay ignored). A
-// fault gives tty_fd its modes back (once asked to, below) and a reset; tty_fd may be -1.
+// fault gives tty_fd its modes back (once asked to, below) and a reset. With no terminal
+// (tty_fd -1) there is nothing to give back, so only the write signals are caught: every other
+// signal keeps its default action, which ends the run by that signal just the same.
 void signals_install(int tty_fd, const struct termios& modes);
+// While the process is stopped its handlers cannot run: the ending signals get their default
+// action back, so that one sent meanwhile ends the process at once (the terminal was given
+// back before the stop). signals_catch_ending_again puts the handlers back after a resume.
+void signals_default_while_stopped();
+void signals_catch_ending_again();
+// Ends the process by the signal, by its default action: nothing is restored any more.
+[[noreturn]] void signals_die_by(int signal_number);
 // Whether a fault gives the terminal its modes back: true while raw mode is on.
 void signals_restore_modes_on_fault(bool restore);
-// Puts the actions from before back and closes the pipe.
+// Puts the actions from before back and closes the pipe. An exit needs none of it.
 void signals_remove();
 
 // Some signal was recorded since the last signals_clear_any.

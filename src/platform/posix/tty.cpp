@@ -2,26 +2,31 @@
 // that one screen update leaves in one write. A write the terminal does not take yet waits in
 // poll, where an ending signal is still acted on; nothing here reads keys or spins.
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <climits>
+#include <iterator>
 
-#include "console/cp437.hpp"
+#include "console/code_page_text.hpp"
 #include "platform/posix/foreground.hpp"
 #include "platform/posix/posix_platform.hpp"
 #include "platform/posix/signals.hpp"
 #include "platform/posix/tty.hpp"
-#include "platform/posix/tty_cursor.hpp"
 
 namespace kz {
 
 namespace {
 
 constexpr std::string_view bell_byte = "\a";
+constexpr std::string_view cancel_sequence = "\x18";  // CAN: ends a cut sequence
+// How long the reset for a terminal that went to the shell may wait for the terminal to take it.
+constexpr int lost_reset_wait_ms = 200;
 
 }  // namespace
 
@@ -63,6 +68,10 @@ bool posix_platform::enter_raw_mode() {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   tty_.raw = tcsetattr(tty_.fd, TCSANOW, &raw) == 0;
+  // What the terminal took of them, to tell later whether they are still ours.
+  if (tty_.raw && tcgetattr(tty_.fd, &tty_.raw_modes) != 0) {
+    tty_.raw_modes = raw;
+  }
   signals_restore_modes_on_fault(tty_.raw);
   return tty_.raw;
 }
@@ -72,9 +81,18 @@ void posix_platform::restore_terminal() {
     return;
   }
   notice_terminal_taken();
+  if (tty_.given_back) {
+    // Given back at our own stop already, or stopped by another and continued in the
+    // background: nothing is sent, and only modes still ours are put back.
+    restore_lost_terminal({});
+    return;
+  }
+  if (tty_.lost) {
+    restore_lost_terminal(presenter_teardown_unseen(screen_.presenter));
+    return;
+  }
   // In reverse of the setup: what the presenter changed, then the modes.
-  const std::string_view reset = presenter_teardown(screen_.presenter);
-  write_tty(reset);
+  presenter_teardown_to(screen_.presenter, tty_.out);
   flush_tty();
   if (tty_.raw && !tty_.lost) {
     signals_restore_modes_on_fault(false);
@@ -88,6 +106,63 @@ void posix_platform::restore_terminal() {
   }
 }
 
+void posix_platform::restore_lost_terminal(std::string_view reset) {
+  tty_.out.clear();
+  // The group is in the background now: with SIGTTOU blocked the kernel neither stops it for
+  // the write (TOSTOP) or the modes, nor refuses them to an orphan.
+  sigset_t ttou;
+  sigset_t before;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  const bool blocked = pthread_sigmask(SIG_BLOCK, &ttou, &before) == 0;
+  // The terminal may be busy with the shell's own output: the reset waits for it a moment,
+  // never long, as a terminal that does not read is not waited for.
+  std::string_view left = reset;
+  const std::int64_t give_up_ns = monotonic_ns() + lost_reset_wait_ms * ns_per_ms;
+  while (!left.empty()) {
+    const ssize_t n = write(tty_.fd, left.data(), left.size());
+    if (n > 0) {
+      left.remove_prefix(static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    const std::int64_t now = monotonic_ns();
+    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || now >= give_up_ns) {
+      break;
+    }
+    struct pollfd p {
+      tty_.fd, POLLOUT, 0
+    };
+    poll(&p, 1, static_cast<int>((give_up_ns - now + ns_per_ms - 1) / ns_per_ms));
+  }
+  if (tty_.raw) {
+    signals_restore_modes_on_fault(false);
+    // Modes that the shell has set since are its own.
+    if (modes_ours()) {
+      tcsetattr(tty_.fd, TCSANOW, &tty_.saved_modes);
+    }
+    tty_.raw = false;
+  }
+  if (blocked) {
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  }
+}
+
+bool posix_platform::modes_ours() const {
+  struct termios now {};
+  if (!tty_.raw || tcgetattr(tty_.fd, &now) != 0) {
+    return false;
+  }
+  const struct termios& set = tty_.raw_modes;
+  return now.c_iflag == set.c_iflag && now.c_oflag == set.c_oflag && now.c_cflag == set.c_cflag &&
+         now.c_lflag == set.c_lflag &&
+         std::equal(std::begin(now.c_cc), std::end(now.c_cc), std::begin(set.c_cc));
+}
+
+bool posix_platform::in_foreground() const { return tcgetpgrp(tty_.fd) == getpgrp(); }
+
 void posix_platform::read_window_size() {
   const window_size before = tty_.window;
   tty_.window = window_size{};
@@ -100,6 +175,17 @@ void posix_platform::read_window_size() {
   if (tty_.window != before) {
     ++tty_.window_changes;
   }
+}
+
+int posix_platform::stdout_columns() {
+  if (tty_.stdout_on_tty) {
+    return tty_.window.columns;
+  }
+  struct winsize size {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+    return size.ws_col;
+  }
+  return screen_columns;
 }
 
 bool posix_platform::write_all(int fd, std::string_view bytes) {
@@ -146,11 +232,39 @@ void posix_platform::write_tty(std::string_view bytes) {
   }
 }
 
+void posix_platform::tty_begin_ending() {
+  tty_.ending = true;
+  if (tty_.cut) {
+    tty_.out.insert(0, cancel_sequence);
+  }
+}
+
+void posix_platform::tty_give_back(bool drop_unsent) {
+  tty_.given_back = true;
+  if (drop_unsent) {
+    tty_.out.clear();
+  }
+}
+
+void posix_platform::tty_take_back() { tty_.given_back = false; }
+
+void posix_platform::write_frame(const screen_frame& frame) {
+  if (tty_.fd >= 0) {
+    presenter_render_to(screen_.presenter, frame, tty_.out);
+  }
+}
+
+void posix_platform::write_settled_cursor() {
+  if (tty_.fd >= 0) {
+    presenter_settle_cursor_to(screen_.presenter, tty_.out);
+  }
+}
+
 void posix_platform::flush_tty() {
   if (tty_.out.empty()) {
     return;
   }
-  if (tty_.lost) {
+  if (tty_.lost || tty_.given_back) {
     tty_.out.clear();
     return;
   }
@@ -171,20 +285,20 @@ void posix_platform::notice_terminal_taken() {
     // The shell has the terminal for good: nothing more is drawn on its screen, and every key
     // wait ends as when the terminal goes away.
     tty_.lost = true;
-    keys_.ended = true;
+    end_key_input();
   }
 }
 
 void posix_platform::bell() { write_tty(bell_byte); }
 
 void posix_platform::write_stdout(std::string_view bytes) {
-  cursor_.stdout_written = true;
+  cursor_note_stdout(bytes);
   // On a terminal no text sends a control sequence of its own.
   const std::string encoded =
       tty_.stdout_is_terminal ? encode_for_terminal(bytes, utf8_) : encode_for_stdout(bytes, utf8_);
   if (tty_.stdout_is_terminal) {
     // The text goes where the program put the cursor, also when it was hidden and left behind.
-    write_tty(presenter_settle_cursor(screen_.presenter));
+    write_settled_cursor();
     if (!cursor_.cache && has_terminal()) {
       // No question is asked of the terminal first: its answer may come late over a slow link,
       // or never, and the text goes out at once. The cursor is followed through the text.
@@ -203,28 +317,18 @@ void posix_platform::write_stdout(std::string_view bytes) {
   }
   if (tty_.stdout_is_terminal) {
     presenter_forget_cursor(screen_.presenter);
-    // Follow the cursor through the text where it can be told; ask the terminal otherwise.
-    std::optional<tty_cursor> after;
-    if (cursor_.cache && cursor_.on_text) {
-      // The text's rows never run out: at the window's bottom it scrolls up with the cursor.
-      after = follow_output(tty_cursor{*cursor_.cache, cursor_.wrap_pending}, bytes, INT_MAX,
-                            tty_.window.columns);
-      cursor_.column_known = cursor_.column_known || bytes.find('\r') != std::string_view::npos;
-    } else if (cursor_.cache) {
-      after = follow_output(tty_cursor{cursor_window(*cursor_.cache), cursor_.wrap_pending}, bytes,
-                            tty_.window.rows, tty_.window.columns);
-      if (after) {
-        after->at = cursor_screen(after->at);
-      }
-    }
-    if (after) {
-      cursor_.cache = after->at;
-      cursor_.wrap_pending = after->wrap_pending;
-    } else {
-      cursor_.cache.reset();
-      cursor_.wrap_pending = false;
-    }
+    cursor_follow_stdout(bytes);
   }
+}
+
+void posix_platform::write_stdout_over(int back, std::string_view bytes) {
+  // Only a terminal that shows the text goes back over it; a file or a pipe keeps every step,
+  // and a terminal that cannot place its cursor may not take a backspace as a move either.
+  if (!tty_.stdout_is_terminal || !has_terminal()) {
+    write_stdout(bytes);
+    return;
+  }
+  write_stdout(terminal_line_overwrite(cursor_.stdout_line, back, bytes, stdout_columns()));
 }
 
 void posix_platform::write_stderr(std::string_view message) {
@@ -249,6 +353,10 @@ void posix_platform::write_stderr(std::string_view message) {
     // The message moved the terminal's cursor: the presenter neither moves from where it
     // thinks the cursor is nor puts it back over the message.
     presenter_forget_cursor(screen_.presenter);
+    // Nor is standard output's text on the same terminal written over past it.
+    if (tty_.stderr_on_tty && tty_.stdout_on_tty) {
+      cursor_after_message();
+    }
   }
 }
 
@@ -258,12 +366,11 @@ void posix_platform::write_terminal(std::string_view glyphs) {
   }
   // Each byte as a cell shows it, so no text sends a control byte of its own. The bytes wait
   // in the terminal's buffer with the rest: a list of lines leaves in one write.
-  std::string out(presenter_settle_cursor(screen_.presenter));
-  out.reserve(out.size() + glyphs.size() * 3);
+  write_settled_cursor();
+  tty_.out.reserve(tty_.out.size() + glyphs.size() * 3);
   for (const char c : glyphs) {
-    out += cp437_glyph(static_cast<std::uint8_t>(c), utf8_);
+    tty_.out += code_page_glyph(static_cast<std::uint8_t>(c), utf8_);
   }
-  write_tty(out);
   text_moved_cursor();
 }
 
@@ -271,7 +378,7 @@ void posix_platform::terminal_new_line() {
   if (tty_.fd < 0) {
     return;
   }
-  write_tty(presenter_settle_cursor(screen_.presenter));
+  write_settled_cursor();
   // Output processing is off in raw mode: the carriage return is sent, not added.
   write_tty("\r\n");
   text_moved_cursor();

@@ -64,32 +64,4 @@ int cursor_shift_after_resize(int noted_row, int reported_window_row, int rows) 
   return reported_window_row - (noted_row + rows - screen_rows);
 }
 
-void cursor_append_move(std::string& out, screen_position window_at) {
-  out += "\x1b[" + std::to_string(window_at.row + 1) + ';' + std::to_string(window_at.column + 1) +
-         'H';
-}
-
-// n times the cursor movement CSI n final (A up, B down, C right, D left); nothing for 0.
-void cursor_append_steps(std::string& out, int n, char final_byte) {
-  if (n > 0) {
-    out += "\x1b[" + std::to_string(n) + final_byte;
-  }
-}
-
-// From one place of the text to another, by the rows and columns between them: right on any
-// link, whatever the window's size and wherever in it the text stands. With the column known
-// (a carriage return was followed) it is set from the line's start.
-void cursor_append_relative_move(std::string& out, screen_position from, screen_position to,
-                                 bool column_known) {
-  cursor_append_steps(out, from.row - to.row, 'A');
-  cursor_append_steps(out, to.row - from.row, 'B');
-  if (column_known) {
-    out += '\r';
-    cursor_append_steps(out, to.column, 'C');
-  } else {
-    cursor_append_steps(out, to.column - from.column, 'C');
-    cursor_append_steps(out, from.column - to.column, 'D');
-  }
-}
-
 }  // namespace kz

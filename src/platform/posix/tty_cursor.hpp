@@ -18,7 +18,7 @@ struct tty_cursor {
   bool wrap_pending = false;
 };
 
-// The cursor after the code page 437 bytes as standard output shows them on a terminal (control
+// The cursor after the code page bytes as standard output shows them on a terminal (control
 // codes other than CR, LF, tab, backspace and bell as one-cell glyphs), in a window of rows x
 // columns; nullopt where terminals differ (tab or backspace while a wrap is pending).
 std::optional<tty_cursor> follow_output(tty_cursor cursor, std::string_view bytes, int rows,
@@ -33,14 +33,5 @@ screen_position cursor_to_screen(screen_position window_at, int rows, int shift)
 // The shift after a resize to rows that keeps the cursor's screen row, noted before it, on the
 // window row where the terminal now reports the cursor.
 int cursor_shift_after_resize(int noted_row, int reported_window_row, int rows);
-
-// The terminal's sequences that move its cursor: to a place in the window (CUP, 0-based here);
-// n steps of CSI n final (A up, B down, C right, D left), nothing for 0; from one place of the
-// text to another by the rows and columns between them, the column from the line's start when
-// it is known.
-void cursor_append_move(std::string& out, screen_position window_at);
-void cursor_append_steps(std::string& out, int n, char final_byte);
-void cursor_append_relative_move(std::string& out, screen_position from, screen_position to,
-                                 bool column_known);
 
 }  // namespace kz

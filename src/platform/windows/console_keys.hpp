@@ -1,7 +1,7 @@
 // Console key events to the program's key codes: Esc, Enter and the extended keys by virtual
 // key (some consoles, Wine's among them, give Esc no character), Alt+letter by the key's scan
-// code as the PC keyboard gives it, every other key by its character in code page 437. Pure:
-// the machine reads the events and hands in their fields.
+// code as the PC keyboard gives it, every other key by its character in the console's code page.
+// Pure: the machine reads the events and hands in their fields.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +24,7 @@ struct console_key_reader {
 };
 
 // The key code of one event, or nullopt when it is no key (a key released, a modifier alone, a
-// character whose code page 437 form is a control code).
+// character whose code page form is a control code).
 std::optional<std::uint16_t> console_key_code(console_key_reader& reader,
                                               const console_key_event& event);
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "console/cp437.hpp"
+#include "console/code_page_text.hpp"
 #include "platform/windows/console_handles.hpp"
 #include "platform/windows/console_text.hpp"
 #include "platform/windows/windows_platform.hpp"
@@ -64,6 +64,7 @@ void windows_platform::terminal_new_line() {
 
 void windows_platform::write_stdout(std::string_view bytes) {
   if (link_.stdout_console) {
+    terminal_line_follow(link_.stdout_line, bytes);
     stop_if_ending();
     console_lock hold(link_.lock);
     write_handle(link_.stdout_handle, true, bytes);
@@ -71,6 +72,17 @@ void windows_platform::write_stdout(std::string_view bytes) {
     return;
   }
   write_handle(link_.stdout_handle, false, bytes);
+}
+
+void windows_platform::write_stdout_over(int back, std::string_view bytes) {
+  // A file or a pipe keeps every step; a console goes back over the last on its row. Its lines
+  // wrap at the buffer's width.
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!link_.stdout_console || !GetConsoleScreenBufferInfo(link_.stdout_handle, &info)) {
+    write_stdout(bytes);
+    return;
+  }
+  write_stdout(terminal_line_overwrite(link_.stdout_line, back, bytes, info.dwSize.X));
 }
 
 void windows_platform::write_stderr(std::string_view message) {

@@ -81,7 +81,7 @@ void console_presenter_forget_cursor(console_presenter& p);
 console_plan console_presenter_plan(console_presenter& p, const screen_frame& frame);
 // Puts the frame's cells into the plan's blocks and records them as shown.
 void console_presenter_commit(console_presenter& p, const screen_frame& frame, console_plan& plan);
-// The console cell of a screen cell: its code page 437 glyph and the attribute without the blink
+// The console cell of a screen cell: its code page glyph and the attribute without the blink
 // bit, which the console would show as a bright background.
 console_cell console_cell_of(const cell& c);
 

@@ -1,9 +1,9 @@
-// Conversions between what Windows hands over in UTF-16 and the program's code page 437.
+// Conversions between what Windows hands over in UTF-16 and the console's code page.
 #include "platform/windows/console_text.hpp"
 
 #include <cstdint>
 
-#include "console/cp437.hpp"
+#include "console/code_page_text.hpp"
 #include "console/text.hpp"
 
 namespace kz {
@@ -15,7 +15,7 @@ bool is_low_surrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 }  // namespace
 
-std::string wide_to_cp437(std::wstring_view text) {
+std::string wide_to_code_page(std::wstring_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -28,7 +28,7 @@ std::string wide_to_cp437(std::wstring_view text) {
       out += static_cast<char>(no_form_byte);
       continue;
     }
-    out += static_cast<char>(unicode_to_cp437(static_cast<char32_t>(c)));
+    out += static_cast<char>(unicode_to_code_page(static_cast<char32_t>(c)));
   }
   return out;
 }
@@ -47,7 +47,7 @@ std::wstring_view tail_of_command_line(std::wstring_view command_line) {
 }
 
 std::string command_tail_of_command_line(std::wstring_view command_line) {
-  return wide_to_cp437(tail_of_command_line(command_line));
+  return wide_to_code_page(tail_of_command_line(command_line));
 }
 
 std::string wide_to_utf8(std::wstring_view text) {
@@ -80,7 +80,7 @@ std::wstring utf8_to_wide(std::string_view text, bool glyphs) {
       ++i;
     }
     if (glyphs && (c < 0x20 || c == 0x7F)) {
-      c = cp437_to_unicode(static_cast<std::uint8_t>(c));
+      c = code_page_to_unicode(static_cast<std::uint8_t>(c));
     } else if (glyphs && c >= 0x80 && c <= 0x9F) {
       // The 8-bit controls have no glyph of their own in any code page.
       c = U'?';
@@ -96,7 +96,7 @@ std::wstring utf8_to_wide(std::string_view text, bool glyphs) {
 }
 
 std::string environment_entry_of(std::wstring_view entry) {
-  std::string out = wide_to_cp437(entry);
+  std::string out = wide_to_code_page(entry);
   // A leading '=' belongs to the name (the hidden "=C:=C:\..." entries of cmd.exe).
   const std::size_t equals = out.find('=', out.empty() ? 0 : 1);
   const std::size_t name_end = equals == std::string::npos ? out.size() : equals;
@@ -144,7 +144,7 @@ std::string directory_without_drive(std::wstring_view path) {
   while (!path.empty() && (path[0] == L'\\' || path[0] == L'/')) {
     path.remove_prefix(1);
   }
-  std::string out = "/" + wide_to_cp437(path);
+  std::string out = "/" + wide_to_code_page(path);
   for (char& c : out) {
     if (c == '\\') {
       c = '/';
@@ -165,7 +165,7 @@ std::wstring console_text_of(std::string_view bytes) {
     if (byte == '\r' || byte == '\n' || byte == '\t' || byte == '\b' || byte == '\a') {
       out += static_cast<wchar_t>(byte);
     } else {
-      out += static_cast<wchar_t>(cp437_to_unicode(byte));
+      out += static_cast<wchar_t>(code_page_to_unicode(byte));
     }
   }
   return out;
@@ -175,7 +175,7 @@ std::wstring console_glyphs_of(std::string_view bytes) {
   std::wstring out;
   out.reserve(bytes.size());
   for (const char c : bytes) {
-    out += static_cast<wchar_t>(cp437_to_unicode(static_cast<std::uint8_t>(c)));
+    out += static_cast<wchar_t>(code_page_to_unicode(static_cast<std::uint8_t>(c)));
   }
   return out;
 }

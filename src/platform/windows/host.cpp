@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "console/code_page.hpp"
 #include "console/platform.hpp"
 #include "platform/windows/console_text.hpp"
 #include "platform/windows/windows_platform.hpp"
@@ -28,24 +27,20 @@ std::string code_page_setting() {
   return out;
 }
 
-struct chosen_characters {
-  chosen_characters() {
-    const std::string setting = code_page_setting();
-    choose_code_page(setting.empty() ? nullptr : setting.c_str(), static_cast<int>(GetOEMCP()));
-  }
-};
-
 }  // namespace
 
 platform& host_platform() {
-  static const chosen_characters chosen;
-  static windows_platform machine;
+  // Read before the machine is made: the code page of KZCP, else the system's OEM code page.
+  static windows_platform machine(
+      character_choice{code_page_setting(), static_cast<int>(GetOEMCP()), false});
   return machine;
 }
 
 std::string host_command_tail(int, char**) {
-  host_platform();
   return command_tail_of_command_line(GetCommandLineW());
 }
+
+// A failed write on Windows is only a failed write.
+void host_plain_output() {}
 
 }  // namespace kz

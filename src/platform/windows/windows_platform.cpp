@@ -4,13 +4,15 @@
 #include "platform/windows/windows_platform.hpp"
 
 #include <cstdio>
+#include <utility>
 
 #include "platform/windows/console_handles.hpp"
 #include "platform/windows/control_handler.hpp"
 
 namespace kz {
 
-windows_platform::windows_platform() {
+windows_platform::windows_platform(character_choice characters)
+    : characters_(std::move(characters)) {
   QueryPerformanceFrequency(&counter_frequency_);
   link_.ending = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   link_.lock = CreateMutexW(nullptr, FALSE, nullptr);

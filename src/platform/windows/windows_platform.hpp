@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "console/platform.hpp"
+#include "console/terminal_line.hpp"
 #include "platform/windows/console_keys.hpp"
 #include "platform/windows/console_presenter.hpp"
 #include "platform/windows/pipe_keys.hpp"
@@ -36,6 +37,8 @@ struct console_link {
   HANDLE lock = nullptr;
   HANDLE stdout_handle = INVALID_HANDLE_VALUE;
   bool stdout_console = false;
+  // Standard output's line on its console, for the text written over its end in place.
+  terminal_line stdout_line;
   HANDLE stderr_handle = INVALID_HANDLE_VALUE;
   bool stderr_console = false;
 };
@@ -76,19 +79,22 @@ struct pipe_keys_in {
 class windows_platform final : public platform {
  public:
   // Opens the console's input and screen buffer, sets the input mode and installs the control
-  // handler; without a console, keys come from standard input.
-  windows_platform();
+  // handler; without a console, keys come from standard input. characters: the run's, read
+  // before the machine was made.
+  explicit windows_platform(character_choice characters = {});
   // Gives the console back.
   ~windows_platform() override;
   windows_platform(const windows_platform&) = delete;
   windows_platform& operator=(const windows_platform&) = delete;
 
+  character_choice characters() override { return characters_; }
   bool has_terminal() override;
   void present(const screen_frame& frame) override;
   std::optional<screen_position> terminal_cursor() override;
   void move_terminal_cursor(screen_position at) override;
   void bell() override;
   void write_stdout(std::string_view bytes) override;
+  void write_stdout_over(int back, std::string_view bytes) override;
   void write_stderr(std::string_view message) override;
   void write_terminal(std::string_view glyphs) override;
   void terminal_new_line() override;
@@ -153,6 +159,7 @@ class windows_platform final : public platform {
   // The piped input can no longer be waited on: it ended.
   void end_pipe_input();
 
+  character_choice characters_;
   console_link link_;
   drawn_console screen_;
   console_keys_in console_keys_;

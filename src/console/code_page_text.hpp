@@ -1,6 +1,6 @@
 // The console's code page at the edges of the program: its glyph table to Unicode, UTF-8 in
 // and out, the Latin-1 or ASCII bytes for a terminal that is not UTF-8, and the locale test.
-// "cp437" stands for the console's code page: 437 unless another is selected (KZCP). Pure
+// "Code page" is the console's code page: 437 unless another is selected (KZCP). Pure
 // memory work; the caller says whether the locale is UTF-8 and which code page to use. Nothing
 // here reads the environment itself.
 #pragma once
@@ -31,12 +31,12 @@ int selected_code_page();
 void select_latin1_terminal(bool latin1);
 
 // The Unicode character shown for a byte of the code page ('?' for 0x00 and undefined bytes).
-char32_t cp437_to_unicode(std::uint8_t byte);
+char32_t code_page_to_unicode(std::uint8_t byte);
 // The code page's byte of a Unicode character, or no_form_byte when it has none.
-std::uint8_t unicode_to_cp437(char32_t code_point);
+std::uint8_t unicode_to_code_page(char32_t code_point);
 // The bytes that show a cell's character: UTF-8 of its glyph, or outside UTF-8 one byte, the
 // Latin-1 character in a Latin-1 terminal where it has it, else a printable ASCII stand-in.
-std::string_view cp437_glyph(std::uint8_t byte, bool utf8);
+std::string_view code_page_glyph(std::uint8_t byte, bool utf8);
 // Appends the UTF-8 form of a code point.
 void append_utf8(std::string& out, char32_t code_point);
 
@@ -53,18 +53,18 @@ struct utf8_sequence {
 utf8_sequence decode_utf8_sequence(std::string_view bytes);
 // UTF-8 text to the code page: a character with no form becomes no_form_byte, a byte that is
 // not part of valid UTF-8 is kept as it is.
-std::string utf8_to_cp437(std::string_view text);
-// utf8_to_cp437, appended to out.
-void append_utf8_to_cp437(std::string& out, std::string_view text);
+std::string utf8_to_code_page(std::string_view text);
+// utf8_to_code_page, appended to out.
+void append_utf8_to_code_page(std::string& out, std::string_view text);
 // Text in the terminal's encoding (an argument, an environment value) to the code page: UTF-8
-// as utf8_to_cp437, Latin-1 character by character, otherwise the bytes as they are.
+// as utf8_to_code_page, Latin-1 character by character, otherwise the bytes as they are.
 std::string decode_terminal_text(std::string_view text, bool utf8);
 // The key of a byte typed on a terminal that is not UTF-8: itself, or in a Latin-1 terminal
 // its character's byte in the code page (no_form_key when it has none, or when that byte is a
 // control code whose glyph the character is).
 std::uint16_t key_of_terminal_byte(std::uint8_t byte);
 // Text for standard output: bytes below 0x80 unchanged, control codes included, no_form_byte
-// as '?'; the others as UTF-8 of their glyph in a UTF-8 locale, as cp437_glyph shows them in a
+// as '?'; the others as UTF-8 of their glyph in a UTF-8 locale, as code_page_glyph shows them in a
 // Latin-1 one, unchanged otherwise.
 std::string encode_for_stdout(std::string_view text, bool utf8);
 // Text for standard output on a terminal: CR, LF, tab, backspace and bell act as on the console

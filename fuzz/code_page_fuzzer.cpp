@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/cp437.hpp"
+#include "console/code_page_text.hpp"
 #include "console/source_text.hpp"
 
 namespace {
@@ -39,7 +39,7 @@ bool valid_utf8(std::string_view text) {
 // a character that two bytes show (850's section sign is 0x15's glyph and 0xF5).
 char read_back(char c) {
   const auto b = static_cast<std::uint8_t>(c);
-  return static_cast<char>(kz::unicode_to_cp437(kz::cp437_to_unicode(b)));
+  return static_cast<char>(kz::unicode_to_code_page(kz::code_page_to_unicode(b)));
 }
 
 // The text as standard output in UTF-8 reads back: bytes below 0x80 stay, NUL is '?'.
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
 
   // The code page out as UTF-8 and read back in.
-  check(kz::utf8_to_cp437(kz::encode_for_stdout(text, true)) == stdout_read_back(text));
+  check(kz::utf8_to_code_page(kz::encode_for_stdout(text, true)) == stdout_read_back(text));
   const std::string eight_bit = kz::encode_for_stdout(text, false);
   check(eight_bit.size() == text.size());
   check(eight_bit.find('\0') == std::string::npos);
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       c = read_back(c);
     }
   }
-  check(kz::utf8_to_cp437(shown) == expected);
+  check(kz::utf8_to_code_page(shown) == expected);
   const std::string ascii = kz::encode_for_terminal(text, false);
   check(ascii.size() == text.size());
   for (const char c : ascii) {
@@ -95,9 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // UTF-8 in: never longer than what came, and stable through another round.
-  const std::string read_in = kz::utf8_to_cp437(text);
+  const std::string read_in = kz::utf8_to_code_page(text);
   check(read_in.size() <= text.size());
-  check(kz::utf8_to_cp437(kz::encode_for_stdout(read_in, true)) == stdout_read_back(read_in));
+  check(kz::utf8_to_code_page(kz::encode_for_stdout(read_in, true)) == stdout_read_back(read_in));
 
   // The script's own text: the walk cuts it into as many characters as the decoder makes, each
   // decoding to its own one; on a terminal no byte of it is a control byte.

@@ -1,9 +1,9 @@
 // The console's code page at the edges: its 256 glyphs as Unicode, their UTF-8 forms and the
-// bytes a terminal that is not UTF-8 shows, and the reverse lookup for text coming in, all made
-// when the code page is selected, from the generated upper halves and the PC font's glyphs for
-// the control codes. No control byte is ever a glyph: 0x01-0x1F and 0x7F have pictures of their
-// own, and 0x00 is the character the code page cannot hold, shown as '?'.
-#include "console/cp437.hpp"
+// bytes a terminal that is not UTF-8 shows, and the reverse lookup for text coming in, each made
+// when first needed after the code page is selected, from the generated upper halves and the PC
+// font's glyphs for the control codes. No control byte is ever a glyph: 0x01-0x1F and 0x7F have
+// pictures of their own, and 0x00 is the character the code page cannot hold, shown as '?'.
+#include "console/code_page_text.hpp"
 
 #include <algorithm>
 #include <array>
@@ -113,15 +113,20 @@ constexpr std::array<std::pair<char32_t, char32_t>, 5> look_alikes = {{
 
 using reverse_row = std::pair<char32_t, std::uint8_t>;
 
-// The selected code page in every form the edges need; made by select_code_page.
+// The selected code page in every form the edges need. Each form is made when first asked for
+// after a selection, not at it: a UTF-8 run never shows the stand-ins, and most runs never
+// look a character up the other way.
 struct code_page_state {
   const code_page_table* table = nullptr;
+  bool latin1 = false;
+  bool glyphs_made = false;
   std::array<char32_t, 256> unicode{};
   std::array<glyph_bytes, 256> utf8{};
   // For a terminal that is not UTF-8: the byte it shows, Latin-1 or an ASCII stand-in.
+  bool eight_bit_made = false;
   std::array<char, 256> eight_bit{};
-  bool latin1 = false;
   // Unicode to byte, sorted by code point; no row for 0x00.
+  bool reverse_made = false;
   std::array<reverse_row, 255> reverse{};
   std::size_t reverse_size = 0;
 };
@@ -147,55 +152,80 @@ char ascii_stand_in(char32_t c, char transliteration) {
   return transliteration != 0 ? transliteration : '?';
 }
 
-void build_state(code_page_state& s) {
-  const code_page_table& t = *s.table;
-  for (std::size_t b = 0; b < 256; ++b) {
-    char32_t c = 0;
-    if (b < control_glyphs.size()) {
-      c = control_glyphs[b];
-    } else if (b == 0x7F) {
-      c = delete_glyph;
-    } else if (b < 0x80) {
-      c = static_cast<char32_t>(b);
-    } else {
-      c = t.unicode[b - 0x80];
-    }
-    // A byte the code page leaves undefined shows as '?' and is never typed.
-    s.unicode[b] = c == 0 ? U'?' : c;
-    s.utf8[b] = utf8_form(s.unicode[b]);
-    char eight = b < 0x80 ? ascii_of[b] : ascii_stand_in(c, t.ascii[b - 0x80]);
-    if (s.latin1 && c >= 0xA0 && c <= 0xFF) {
-      eight = static_cast<char>(c);
-    }
-    s.eight_bit[b] = eight;
+// The character of the byte in the code page; 0 where the code page leaves it undefined.
+char32_t character_of(const code_page_table& t, std::size_t b) {
+  if (b < control_glyphs.size()) {
+    return control_glyphs[b];
   }
-  // The reverse table: where a character has two bytes (850's section sign is both 0x15's
-  // glyph and the letter 0xF5), the printable byte wins, so it can be typed.
-  std::size_t n = 0;
-  for (std::size_t b = 1; b < 256; ++b) {
-    if (b >= 0x80 && t.unicode[b - 0x80] == 0) {
-      continue;
-    }
-    s.reverse[n++] = {s.unicode[b], static_cast<std::uint8_t>(b)};
+  if (b == 0x7F) {
+    return delete_glyph;
   }
-  const auto control = [](std::uint8_t b) { return b < 0x20 || b == 0x7F; };
-  std::sort(s.reverse.begin(), s.reverse.begin() + static_cast<std::ptrdiff_t>(n),
-            [&](const reverse_row& x, const reverse_row& y) {
-              if (x.first != y.first) {
-                return x.first < y.first;
-              }
-              return !control(x.second) && control(y.second);
-            });
-  const auto last =
-      std::unique(s.reverse.begin(), s.reverse.begin() + static_cast<std::ptrdiff_t>(n),
-                  [](const reverse_row& x, const reverse_row& y) { return x.first == y.first; });
-  s.reverse_size = static_cast<std::size_t>(last - s.reverse.begin());
+  if (b < 0x80) {
+    return static_cast<char32_t>(b);
+  }
+  return t.unicode[b - 0x80];
 }
 
-code_page_state& built_state() {
+// The glyphs as Unicode and UTF-8.
+const code_page_state& glyphs() {
   code_page_state& s = state();
-  if (s.reverse_size == 0) {
-    build_state(s);
+  if (!s.glyphs_made) {
+    for (std::size_t b = 0; b < 256; ++b) {
+      const char32_t c = character_of(*s.table, b);
+      // A byte the code page leaves undefined shows as '?' and is never typed.
+      s.unicode[b] = c == 0 ? U'?' : c;
+      s.utf8[b] = utf8_form(s.unicode[b]);
+    }
+    s.glyphs_made = true;
+  }
+  return s;
+}
+
+// What a terminal that is not UTF-8 shows for each byte.
+const code_page_state& eight_bit_glyphs() {
+  code_page_state& s = state();
+  if (!s.eight_bit_made) {
+    const code_page_table& t = *s.table;
+    for (std::size_t b = 0; b < 256; ++b) {
+      const char32_t c = character_of(t, b);
+      char eight = b < 0x80 ? ascii_of[b] : ascii_stand_in(c, t.ascii[b - 0x80]);
+      if (s.latin1 && c >= 0xA0 && c <= 0xFF) {
+        eight = static_cast<char>(c);
+      }
+      s.eight_bit[b] = eight;
+    }
+    s.eight_bit_made = true;
+  }
+  return s;
+}
+
+// The reverse table: where a character has two bytes (850's section sign is both 0x15's glyph
+// and the letter 0xF5), the printable byte wins, so it can be typed.
+const code_page_state& reverse_table() {
+  glyphs();
+  code_page_state& s = state();
+  if (!s.reverse_made) {
+    const code_page_table& t = *s.table;
+    std::size_t n = 0;
+    for (std::size_t b = 1; b < 256; ++b) {
+      if (b >= 0x80 && t.unicode[b - 0x80] == 0) {
+        continue;
+      }
+      s.reverse[n++] = {s.unicode[b], static_cast<std::uint8_t>(b)};
+    }
+    const auto control = [](std::uint8_t b) { return b < 0x20 || b == 0x7F; };
+    std::sort(s.reverse.begin(), s.reverse.begin() + static_cast<std::ptrdiff_t>(n),
+              [&](const reverse_row& x, const reverse_row& y) {
+                if (x.first != y.first) {
+                  return x.first < y.first;
+                }
+                return !control(x.second) && control(y.second);
+              });
+    const auto last =
+        std::unique(s.reverse.begin(), s.reverse.begin() + static_cast<std::ptrdiff_t>(n),
+                    [](const reverse_row& x, const reverse_row& y) { return x.first == y.first; });
+    s.reverse_size = static_cast<std::size_t>(last - s.reverse.begin());
+    s.reverse_made = true;
   }
   return s;
 }
@@ -216,8 +246,10 @@ bool select_code_page(int number) {
   for (const code_page_table& t : code_page_tables) {
     if (t.number == number) {
       code_page_state& s = state();
-      s.table = &t;
-      build_state(s);
+      if (s.table != &t) {
+        s.table = &t;
+        s.glyphs_made = s.eight_bit_made = s.reverse_made = false;
+      }
       return true;
     }
   }
@@ -228,20 +260,19 @@ int selected_code_page() { return state().table->number; }
 
 void select_latin1_terminal(bool latin1) {
   code_page_state& s = state();
-  if (s.latin1 == latin1 && s.reverse_size != 0) {
-    return;
+  if (s.latin1 != latin1) {
+    s.latin1 = latin1;
+    s.eight_bit_made = false;
   }
-  s.latin1 = latin1;
-  build_state(s);
 }
 
-char32_t cp437_to_unicode(std::uint8_t byte) { return built_state().unicode[byte]; }
+char32_t code_page_to_unicode(std::uint8_t byte) { return glyphs().unicode[byte]; }
 
-std::uint8_t unicode_to_cp437(char32_t code_point) {
+std::uint8_t unicode_to_code_page(char32_t code_point) {
   if (code_point < 0x80) {
     return static_cast<std::uint8_t>(code_point);
   }
-  const code_page_state& s = built_state();
+  const code_page_state& s = reverse_table();
   const std::uint8_t byte = reverse_lookup(s, code_point);
   if (byte != no_form_byte) {
     return byte;
@@ -254,13 +285,12 @@ std::uint8_t unicode_to_cp437(char32_t code_point) {
   return no_form_byte;
 }
 
-std::string_view cp437_glyph(std::uint8_t byte, bool utf8) {
-  const code_page_state& s = built_state();
+std::string_view code_page_glyph(std::uint8_t byte, bool utf8) {
   if (utf8) {
-    const glyph_bytes& g = s.utf8[byte];
+    const glyph_bytes& g = glyphs().utf8[byte];
     return std::string_view(g.bytes.data(), g.length);
   }
-  return std::string_view(&s.eight_bit[byte], 1);
+  return std::string_view(&eight_bit_glyphs().eight_bit[byte], 1);
 }
 
 void append_utf8(std::string& out, char32_t c) {
@@ -314,7 +344,7 @@ utf8_sequence decode_utf8_sequence(std::string_view bytes) {
   return {utf8_status::complete, value, length};
 }
 
-void append_utf8_to_cp437(std::string& out, std::string_view text) {
+void append_utf8_to_code_page(std::string& out, std::string_view text) {
   // Never longer than the UTF-8 it comes from: written in place, ASCII runs copied whole.
   const std::size_t start = out.size();
   out.resize(start + text.size());
@@ -343,7 +373,7 @@ void append_utf8_to_cp437(std::string& out, std::string_view text) {
     }
     const utf8_sequence s = decode_utf8_sequence(text.substr(i));
     if (s.status == utf8_status::complete) {
-      to[written++] = static_cast<char>(unicode_to_cp437(s.code_point));
+      to[written++] = static_cast<char>(unicode_to_code_page(s.code_point));
       i += s.length;
     } else {
       to[written++] = text[i];
@@ -353,22 +383,22 @@ void append_utf8_to_cp437(std::string& out, std::string_view text) {
   out.resize(start + written);
 }
 
-std::string utf8_to_cp437(std::string_view text) {
+std::string utf8_to_code_page(std::string_view text) {
   std::string out;
-  append_utf8_to_cp437(out, text);
+  append_utf8_to_code_page(out, text);
   return out;
 }
 
 std::string decode_terminal_text(std::string_view text, bool utf8) {
   if (utf8) {
-    return utf8_to_cp437(text);
+    return utf8_to_code_page(text);
   }
   std::string out(text);
   if (state().latin1) {
     // A Latin-1 byte is its own code point; 0x80-0x9F, the 8-bit controls, have no form.
     for (char& c : out) {
       if (static_cast<std::uint8_t>(c) >= 0x80) {
-        c = static_cast<char>(unicode_to_cp437(static_cast<std::uint8_t>(c)));
+        c = static_cast<char>(unicode_to_code_page(static_cast<std::uint8_t>(c)));
       }
     }
   }
@@ -379,7 +409,7 @@ std::uint16_t key_of_terminal_byte(std::uint8_t byte) {
   if (byte < 0x80 || !state().latin1) {
     return byte;
   }
-  const std::uint8_t code = unicode_to_cp437(byte);
+  const std::uint8_t code = unicode_to_code_page(byte);
   // No form, or the glyph of a control code (Latin-1's section sign is 0x15's in 437): no key
   // types that control code.
   const bool control = code < 0x20 || code == 0x7F;
@@ -397,7 +427,7 @@ std::string encode_for_stdout(std::string_view text, bool utf8) {
     } else if (b < 0x80 || (!utf8 && !eight_bit)) {
       out += c;
     } else {
-      out += cp437_glyph(b, utf8);
+      out += code_page_glyph(b, utf8);
     }
   }
   return out;
@@ -413,7 +443,7 @@ std::string encode_for_terminal(std::string_view text, bool utf8) {
     // Outside UTF-8, 0x80-0x9F are the 8-bit control codes (0x9B is CSI) to a terminal.
     const bool control = b < 0x20 || b == 0x7F || (!utf8 && b >= 0x80 && b <= 0x9F);
     if ((control && !acted_on) || (b >= 0x80 && (utf8 || eight_bit))) {
-      out += cp437_glyph(b, utf8);
+      out += code_page_glyph(b, utf8);
     } else {
       out += c;
     }

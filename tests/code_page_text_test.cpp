@@ -1,6 +1,6 @@
 // Code page 437 at the edges: the glyph table, round trips through UTF-8, the ASCII stand-ins,
 // text decoding with its two fallbacks, the standard-output encoding and the locale test.
-#include "console/cp437.hpp"
+#include "console/code_page_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ TEST(Cp437, GlyphsOfTheTable) {
       {"no-break space", 0xFF, U'\u00A0'},
   };
   for (const glyph_case& c : cases) {
-    EXPECT_EQ(kz::cp437_to_unicode(c.byte), c.unicode) << c.name;
+    EXPECT_EQ(kz::code_page_to_unicode(c.byte), c.unicode) << c.name;
   }
 }
 
@@ -44,18 +44,18 @@ TEST(Cp437, EveryByteRoundTripsThroughUtf8) {
   std::set<char32_t> seen;
   for (int b = 1; b < 256; ++b) {
     const auto byte = static_cast<std::uint8_t>(b);
-    const std::string utf8(kz::cp437_glyph(byte, true));
-    EXPECT_EQ(kz::utf8_to_cp437(utf8), std::string(1, static_cast<char>(byte))) << b;
-    EXPECT_TRUE(seen.insert(kz::cp437_to_unicode(byte)).second) << "glyph used twice: " << b;
+    const std::string utf8(kz::code_page_glyph(byte, true));
+    EXPECT_EQ(kz::utf8_to_code_page(utf8), std::string(1, static_cast<char>(byte))) << b;
+    EXPECT_TRUE(seen.insert(kz::code_page_to_unicode(byte)).second) << "glyph used twice: " << b;
     // A glyph is never a control code.
-    EXPECT_GE(kz::cp437_to_unicode(byte), 0x20u) << b;
-    EXPECT_NE(kz::cp437_to_unicode(byte), 0x7Fu) << b;
+    EXPECT_GE(kz::code_page_to_unicode(byte), 0x20u) << b;
+    EXPECT_NE(kz::code_page_to_unicode(byte), 0x7Fu) << b;
   }
 }
 
 TEST(Cp437, AsciiStandInsArePrintable) {
   for (int b = 0; b < 256; ++b) {
-    const std::string_view s = kz::cp437_glyph(static_cast<std::uint8_t>(b), false);
+    const std::string_view s = kz::code_page_glyph(static_cast<std::uint8_t>(b), false);
     ASSERT_EQ(s.size(), 1u) << b;
     EXPECT_GE(static_cast<unsigned char>(s[0]), 0x20) << b;
     EXPECT_LT(static_cast<unsigned char>(s[0]), 0x7F) << b;
@@ -77,7 +77,7 @@ TEST(Cp437, AsciiStandInsArePrintable) {
       {"e acute", 0x82, 'e'},           {"NUL", 0x00, '?'},
   };
   for (const stand_in_case& c : cases) {
-    EXPECT_EQ(kz::cp437_glyph(c.byte, false), std::string(1, c.ascii)) << c.name;
+    EXPECT_EQ(kz::code_page_glyph(c.byte, false), std::string(1, c.ascii)) << c.name;
   }
 }
 
@@ -106,7 +106,7 @@ TEST(Cp437, Utf8TextDecoding) {
       {"Latin-1 text kept", "M\xfcller", "M\xfcller"},
   };
   for (const decode_case& c : cases) {
-    EXPECT_EQ(kz::utf8_to_cp437(c.in), c.out) << c.name;
+    EXPECT_EQ(kz::utf8_to_code_page(c.in), c.out) << c.name;
   }
 }
 
@@ -114,12 +114,12 @@ TEST(Cp437, Utf8TextDecoding) {
 TEST(Cp437, CharacterAfterAnyLengthOfAscii) {
   for (std::size_t before = 0; before < 20; ++before) {
     const std::string ascii(before, 'a');
-    EXPECT_EQ(kz::utf8_to_cp437(ascii + "\xc3\xa9" + "bcdefghij" + "\xff"),
+    EXPECT_EQ(kz::utf8_to_code_page(ascii + "\xc3\xa9" + "bcdefghij" + "\xff"),
               ascii + "\x82" + "bcdefghij" + "\xff")
         << before;
   }
   std::string tail = " MENU";
-  kz::append_utf8_to_cp437(tail, " Caf\xc3\xa9");
+  kz::append_utf8_to_code_page(tail, " Caf\xc3\xa9");
   EXPECT_EQ(tail, " MENU Caf\x82");
 }
 

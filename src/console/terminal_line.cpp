@@ -1,0 +1,53 @@
+// Standard output's line on a terminal and the in-place rewrite of its end (the countdown's
+// steps). Memory work only: the platforms write the bytes.
+#include "terminal_line.hpp"
+
+#include <algorithm>
+
+namespace kz {
+
+void terminal_line_follow(terminal_line& line, std::string_view bytes) {
+  for (const char c : bytes) {
+    switch (c) {
+      case '\r':
+      case '\n':
+        line.length = 0;
+        break;
+      case '\b':
+        line.length = std::max(line.length - 1, 0);
+        break;
+      case '\t':
+        line.length = (line.length / 8 + 1) * 8;
+        break;
+      case '\a':
+        break;
+      default:
+        ++line.length;
+        break;
+    }
+  }
+  line.ours = true;
+}
+
+std::string terminal_line_overwrite(const terminal_line& line, int back, std::string_view text,
+                                    int columns) {
+  std::string out;
+  if (!line.ours) {
+    // The cursor stands where someone else left it: the text goes there afresh.
+    back = 0;
+  }
+  back = std::clamp(back, 0, line.length);
+  out.append(static_cast<std::size_t>(back), '\b');
+  const int width = static_cast<int>(text.size());
+  if (back == 0 && columns > width) {
+    // Where the line ends in a window that wraps it.
+    const int column = line.length % columns;
+    if (column > 0 && column + width >= columns) {
+      out.append(static_cast<std::size_t>(columns - column), ' ');
+    }
+  }
+  out += text;
+  return out;
+}
+
+}  // namespace kz

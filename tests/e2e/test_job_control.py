@@ -1,0 +1,200 @@
+"""The program as a guest of an interactive shell with job control, in bash, zsh and dash: a
+stopped menu or question killed with `kill %1`, a script killed under its menu (the orphan ends
+at once and leaves the shell's terminal as the shell had it), continues that follow no stop.
+The shell is typed at through tmux, as a user does."""
+
+import os
+import shlex
+import shutil
+import signal
+import time
+
+import harness
+from harness import Terminal, TerminalTest, kz
+from pty_run import process_state, wait_until
+
+PROMPT = "kz$"
+# The shells, each interactive with job control and no start-up files of the user's.
+SHELLS = [("bash", ["bash", "--norc", "--noprofile", "-i"]), ("zsh", ["zsh", "-f", "-i"]),
+          ("dash", ["dash", "-i"])]
+
+
+def available_shells():
+    return [(name, argv) for name, argv in SHELLS if shutil.which(argv[0])]
+
+
+def alive(pid):
+    """True while the process runs (or is stopped): gone or a zombie is not alive."""
+    try:
+        return process_state(pid) not in ("Z", "X")
+    except OSError:
+        return False
+
+
+def wait_gone(pid, timeout):
+    deadline = time.monotonic() + timeout
+    while alive(pid):
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.02)
+    return True
+
+
+class ShellTerminal(Terminal):
+    """A tmux window whose program is an interactive shell, prompting with PROMPT."""
+
+    def start_shell(self, argv):
+        environment = {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "HOME": self.dir,
+                       "TERM": "screen", "PS1": PROMPT + " ", "ENV": "/dev/null",
+                       "PATH": os.environ.get("PATH", "/usr/bin:/bin")}
+        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS"):
+            if name in os.environ:
+                environment[name] = os.environ[name]
+        self.tmux("-u", "new-session", "-d", "-x", str(self.width), "-y", str(self.height),
+                  "-s", "kz", "env", "-i", *[f"{k}={v}" for k, v in environment.items()], *argv)
+        self.tmux("set-option", "-g", "status", "off", check=False)
+        self.wait_prompt()
+        return self
+
+    def prompts(self):
+        return sum(1 for row in self.rows() if row.rstrip().startswith(PROMPT))
+
+    def wait_prompt(self, count=1, timeout=5.0):
+        self.wait_for(lambda: self.prompts() >= count and self.rows_end_in_prompt(), timeout,
+                      f"prompt {count}")
+
+    def rows_end_in_prompt(self):
+        filled = [row.rstrip() for row in self.rows() if row.strip()]
+        return bool(filled) and filled[-1] == PROMPT
+
+    def type_line(self, line):
+        self.literal(line)
+        self.keys("Enter")
+
+    def shell_pid(self):
+        return self.pane_pid()
+
+
+class ShellTest(TerminalTest):
+    def shell(self, argv):
+        term = ShellTerminal()
+        self.addCleanup(term.close)
+        return term.start_shell(argv)
+
+
+MENU = ("MENU", "Alpha", "Beta")
+ASK = ("ASK", "Deploy? ", "YN")
+
+
+class StoppedJobs(ShellTest):
+    # name, arguments, environment, drawn text, whether the job is put in the background (bg)
+    # before the kill: it stops again there, for the terminal is the shell's.
+    RUNS = [("MENU", MENU, {}, "Beta", False), ("ASK", ASK, {}, "Deploy?", False),
+            ("ACCESSIBLE MENU", MENU, {"ACCESSIBLE": "1"}, "Beta", False),
+            ("MENU, bg", MENU, {}, "Beta", True)]
+
+    def test_kill_ends_a_stopped_job(self):
+        """Ctrl-Z, then kill %1: the job ends by SIGTERM within a second (the shell reports it
+        terminated), and nothing of the menu is drawn again meanwhile."""
+        for shell, argv in available_shells():
+            for name, args, env, drawn, background in self.RUNS:
+                with self.subTest(shell=shell, run=name):
+                    term = self.shell(argv)
+                    exports = "".join(f"{k}={shlex.quote(v)} " for k, v in env.items())
+                    term.type_line(exports + kz(*args))
+                    term.wait_text(drawn)
+                    pid = term.program_pid()
+                    time.sleep(0.2)
+                    term.keys("C-z")
+                    wait_until(lambda: process_state(pid) == "T", "the stop", timeout=3)
+                    term.wait_for(term.rows_end_in_prompt, 5, "the prompt after the stop")
+                    record = os.path.join(term.dir, "sent")
+                    term.record_output(record)
+                    if background:
+                        term.type_line("bg")
+                        time.sleep(0.3)
+                        wait_until(lambda: process_state(pid) == "T", "the stop again", 3)
+                    term.type_line("kill %1")
+                    if shell == "dash":
+                        # dash sends no SIGCONT: the kernel holds the signal of a stopped job
+                        # until it is continued, as it does for any command. At fg it ends at
+                        # once, before anything is drawn.
+                        time.sleep(0.3)
+                        term.type_line("fg")
+                    self.assertTrue(wait_gone(pid, 1.0), "the stopped job still lives")
+                    # The shell tells of the end at its next prompt once it has reaped the job.
+                    def reported():
+                        if "erminated" in term.text():
+                            return True
+                        term.type_line("jobs")
+                        time.sleep(0.3)
+                        return False
+                    term.wait_for(reported, 5, "the job terminated")
+                    # Stopped again by its output after the kill, it would never end (dash
+                    # tells there of the stop before the kill only after it).
+                    if shell != "dash":
+                        after_kill = term.text().rsplit("kill %1", 1)[-1]
+                        self.assertNotIn("tty output", after_kill)
+                    term.stop_recording()
+                    with open(record, "rb") as f:
+                        sent = f.read()
+                    # The program's own bytes: the cursor shown or hidden, the menu's frame.
+                    for mark in (b"\x1b[?25", "═".encode()):
+                        self.assertNotIn(mark, sent, "drawn again after the kill")
+
+
+class OrphanedRuns(ShellTest):
+    def test_a_script_killed_under_its_run(self):
+        """The script under the menu (or the question) is killed: the program ends within 2 s,
+        and the shell's next output has the shell's colours, the cursor shown and, under dash
+        (no line editor), the typed line echoed."""
+        for shell, argv in available_shells():
+            for name, args, drawn in (("MENU", MENU, "Beta"), ("ASK", ASK, "Deploy?")):
+                with self.subTest(shell=shell, run=name):
+                    term = self.shell(argv)
+                    script = kz(*args) + "; true"
+                    term.type_line(f"sh -c {shlex.quote(script)}")
+                    term.wait_text(drawn)
+                    script_pid = term.program_pid()
+                    wait_until(lambda: harness.child_pid_of(script_pid) is not None,
+                                       "the program under the script")
+                    pid = harness.child_pid_of(script_pid)
+                    time.sleep(0.3)
+                    os.kill(script_pid, signal.SIGKILL)
+                    self.assertTrue(wait_gone(pid, 2.0), "the orphan still runs")
+                    time.sleep(0.3)
+                    term.type_line("printf 'kz-%s\\n' done")
+                    term.wait_for(lambda: any(r.startswith("kz-done") for r in term.rows()),
+                                  5, "the printf's output")
+                    rows = term.rows()
+                    at = [i for i, r in enumerate(rows) if r.startswith("kz-done")][0]
+                    self.assertIn("printf 'kz-%s\\n' done", rows[at - 1], "the line echoed")
+                    cells = term.cells()[at][:7]
+                    self.assertEqual([c.attr() for c in cells], [None] * 7,
+                                     term.tmux("capture-pane", "-p", "-e", "-t", "kz").stdout)
+                    self.assertTrue(term.cursor()[2], "the cursor shown")
+
+
+class StrayContinues(ShellTest):
+    def test_continues_without_a_stop_leave_the_countdown(self):
+        for shell, argv in available_shells():
+            with self.subTest(shell=shell):
+                term = self.shell(argv)
+                term.type_line(kz("ASK", "Deploy? ", "YN", "DEFAULT=N", "TIMEOUT=6"))
+                term.wait_text("(6)")
+                pid = term.program_pid()
+                for _ in range(2):
+                    term.wait_for(lambda: "(6)" not in term.text(), 3, "a step")
+                    os.kill(pid, signal.SIGCONT)
+                    time.sleep(0.5)
+                term.wait_prompt(2, timeout=8)
+                rows = [r.rstrip() for r in term.rows()]
+                asked = [r for r in rows if r.startswith("Deploy?")]
+                self.assertEqual(len(asked), 1, rows)
+                self.assertEqual(asked[0].count("("), 1, asked[0])
+                self.assertTrue(asked[0].endswith(") N"), asked[0])
+                self.assertTrue(term.cursor()[2], "the cursor shown")
+
+
+if __name__ == "__main__":
+    harness.main()
