@@ -24,6 +24,7 @@ namespace kz {
 namespace {
 
 constexpr std::string_view bell_byte = "\a";
+constexpr std::string_view cancel_sequence = "\x18";  // CAN: ends a cut sequence
 // How long the reset for a terminal that went to the shell may wait for the terminal to take it.
 constexpr int lost_reset_wait_ms = 200;
 
@@ -230,6 +231,22 @@ void posix_platform::write_tty(std::string_view bytes) {
     tty_.out += bytes;
   }
 }
+
+void posix_platform::tty_begin_ending() {
+  tty_.ending = true;
+  if (tty_.cut) {
+    tty_.out.insert(0, cancel_sequence);
+  }
+}
+
+void posix_platform::tty_give_back(bool drop_unsent) {
+  tty_.given_back = true;
+  if (drop_unsent) {
+    tty_.out.clear();
+  }
+}
+
+void posix_platform::tty_take_back() { tty_.given_back = false; }
 
 void posix_platform::write_frame(const screen_frame& frame) {
   if (tty_.fd >= 0) {
