@@ -195,7 +195,7 @@ void posix_platform::suspend() {
   signals_default_while_stopped();
   act_on_ending_signal();
   // Stops here; SIGCONT's byte in the pipe brings after_continue() once the shell continues us.
-  raise(SIGSTOP);
+  signals_stop();
 }
 
 void posix_platform::after_continue() {
