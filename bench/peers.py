@@ -267,6 +267,10 @@ def programs():
         # Built without the hardening (no -z now): symbols bound when first called.
         out.append(Program("lazy binding", lambda items: [lazy_bind, "MENU", "T:Tools",
                                                          *items]))
+    baseline = os.environ.get("KZCHOOSE_BASELINE")
+    if baseline and os.access(baseline, os.X_OK):
+        # Another build (an earlier commit's, say), measured in the same rounds.
+        out.append(Program("baseline", lambda items: [baseline, "MENU", "T:Tools", *items]))
     dialog = "/usr/bin/dialog"
     whiptail = "/usr/bin/whiptail"
     fzf = "/usr/bin/fzf"
@@ -464,7 +468,12 @@ def main():
         mine = main_figures[ours]["paint_ms"]
         print(f"first paint in {PAINT_ROUNDS} rounds of its own; a static hello program's first "
               f"output in the same rounds: {fmt(paint['hello'])} ms; kzchoose's first paint is "
-              f"{ratio(mine, paint['hello'])} of it\n")
+              f"{ratio(mine, paint['hello'])} of it")
+        for name in peers:
+            if name in ("static tinfo", "lazy binding", "baseline"):
+                print(f"  {name}: {fmt(paint[name])} ms, {ratio(paint[name], paint['hello'])} "
+                      "of the hello's")
+        print()
 
     asking = question_programs()
     question = measure_question(asking)

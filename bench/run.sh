@@ -2,7 +2,8 @@
 # Builds kzchoose with the benchmarks into build-bench and runs them all once: the presenter per
 # update, the whole process next to its peers, the idle cost and key bytes in tmux, and the menu
 # next to dialog, whiptail and fzf on a pseudo-terminal, and a question over a slow link next to
-# dialog (the peers installed here with apt when missing and run as root; never by the tests).
+# dialog (the peers installed here with apt when missing and run as root; never by the tests),
+# and where the start of a menu goes (strace, perf and hyperfine when they are installed).
 # Measures only; the figures are printed, nothing is compared or written into the tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -66,3 +67,19 @@ python3 bench/slow_link.py
 echo
 echo "== What KZOUT costs a long menu"
 python3 bench/answer_cost.py
+echo
+echo "== Where the start of a menu goes (system calls, the dynamic loader, page faults, CPU)"
+python3 bench/start_profile.py
+# --version ends before the machine is made: the process's own floor, next to the static hello.
+if command -v hyperfine >/dev/null; then
+  echo
+  echo "== --version next to the static hello (hyperfine, 300 runs each)"
+  json=$(mktemp)
+  hyperfine -N --warmup 20 --runs 300 --style none --export-json "$json" \
+    "$KZCHOOSE --version" ${KZ_HELLO:+"$KZ_HELLO"} >/dev/null 2>&1
+  python3 -c 'import json, sys
+for r in json.load(open(sys.argv[1]))["results"]:
+    print("  %-60s mean %.3f ms, median %.3f ms" % (r["command"][-60:], r["mean"] * 1e3,
+                                                    r["median"] * 1e3))' "$json"
+  rm -f "$json"
+fi

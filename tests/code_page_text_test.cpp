@@ -107,7 +107,28 @@ TEST(Cp437, Utf8TextDecoding) {
   };
   for (const decode_case& c : cases) {
     EXPECT_EQ(kz::utf8_to_code_page(c.in), c.out) << c.name;
+    // In its own storage too, as the command tail is converted.
+    std::string in_place = c.in;
+    kz::decode_terminal_text_in_place(in_place, true);
+    EXPECT_EQ(in_place, c.out) << c.name << " in place";
   }
+}
+
+// In place, the code page form falls behind the UTF-8 it is read from by a byte at each
+// two-byte character: every ASCII run after one moves back over bytes not read before.
+TEST(Cp437, LongTextConvertedInPlace) {
+  std::string text;
+  std::string expected;
+  for (int i = 0; i < 300; ++i) {
+    text += "\xc3\xa9" +
+            std::string(static_cast<std::size_t>(i % 13), static_cast<char>('a' + i % 26)) +
+            "\xe2\x95\x94\xff";
+    expected += "\x82" +
+                std::string(static_cast<std::size_t>(i % 13), static_cast<char>('a' + i % 26)) +
+                "\xc9\xff";
+  }
+  kz::decode_terminal_text_in_place(text, true);
+  EXPECT_EQ(text, expected);
 }
 
 // ASCII runs are copied in blocks: a character outside ASCII is found wherever it stands.

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <utility>
 
 #include "console/text.hpp"
 
@@ -344,11 +343,12 @@ utf8_sequence decode_utf8_sequence(std::string_view bytes) {
   return {utf8_status::complete, value, length};
 }
 
-void append_utf8_to_code_page(std::string& out, std::string_view text) {
-  // Never longer than the UTF-8 it comes from: written in place, ASCII runs copied whole.
-  const std::size_t start = out.size();
-  out.resize(start + text.size());
-  char* const to = out.data() + start;
+namespace {
+
+// UTF-8 to the code page from text into to, which may be text's own first byte: the form is
+// never longer than the UTF-8 it comes from, so no byte is written before it is read. ASCII
+// runs are moved whole. The bytes written.
+std::size_t decode_utf8_into(char* to, std::string_view text) {
   std::size_t written = 0;
   std::size_t i = 0;
   while (i < text.size()) {
@@ -366,7 +366,7 @@ void append_utf8_to_code_page(std::string& out, std::string_view text) {
       ++ascii_end;
     }
     if (ascii_end > i) {
-      text.copy(to + written, ascii_end - i, i);
+      std::memmove(to + written, text.data() + i, ascii_end - i);
       written += ascii_end - i;
       i = ascii_end;
       continue;
@@ -380,7 +380,15 @@ void append_utf8_to_code_page(std::string& out, std::string_view text) {
       ++i;
     }
   }
-  out.resize(start + written);
+  return written;
+}
+
+}  // namespace
+
+void append_utf8_to_code_page(std::string& out, std::string_view text) {
+  const std::size_t start = out.size();
+  out.resize(start + text.size());
+  out.resize(start + decode_utf8_into(out.data() + start, text));
 }
 
 std::string utf8_to_code_page(std::string_view text) {
@@ -390,19 +398,22 @@ std::string utf8_to_code_page(std::string_view text) {
 }
 
 std::string decode_terminal_text(std::string_view text, bool utf8) {
-  if (utf8) {
-    return utf8_to_code_page(text);
-  }
   std::string out(text);
-  if (state().latin1) {
+  decode_terminal_text_in_place(out, utf8);
+  return out;
+}
+
+void decode_terminal_text_in_place(std::string& text, bool utf8) {
+  if (utf8) {
+    text.resize(decode_utf8_into(text.data(), text));
+  } else if (state().latin1) {
     // A Latin-1 byte is its own code point; 0x80-0x9F, the 8-bit controls, have no form.
-    for (char& c : out) {
+    for (char& c : text) {
       if (static_cast<std::uint8_t>(c) >= 0x80) {
         c = static_cast<char>(unicode_to_code_page(static_cast<std::uint8_t>(c)));
       }
     }
   }
-  return out;
 }
 
 std::uint16_t key_of_terminal_byte(std::uint8_t byte) {

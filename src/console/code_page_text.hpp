@@ -59,6 +59,9 @@ void append_utf8_to_code_page(std::string& out, std::string_view text);
 // Text in the terminal's encoding (an argument, an environment value) to the code page: UTF-8
 // as utf8_to_code_page, Latin-1 character by character, otherwise the bytes as they are.
 std::string decode_terminal_text(std::string_view text, bool utf8);
+// The same in the text's own storage (the code page form is never longer): a long command
+// line is converted without a second copy.
+void decode_terminal_text_in_place(std::string& text, bool utf8);
 // The key of a byte typed on a terminal that is not UTF-8: itself, or in a Latin-1 terminal
 // its character's byte in the code page (no_form_key when it has none, or when that byte is a
 // control code whose glyph the character is).

@@ -136,11 +136,20 @@ class PtyRun:
     until stop_reading()."""
 
     def __init__(self, binary, args, env=None, ignore=(), nofile=None, stdout_reader_gone=False,
-                 setup=None):
+                 setup=None, job_control=False):
+        """job_control: the program runs as a job control shell runs a command, in a process
+        group of its own in the foreground, under a session leader that waits for it; without
+        it the program leads the session itself, and nobody could continue it once stopped."""
         environment = terminal_environment(**(env or {}))
+        if job_control:
+            told, tell = os.pipe()
         self.pid, self.master = pty.fork()
+        self.waited = self.pid
         if self.pid == 0:
             try:
+                if job_control:
+                    os.close(told)
+                    self._become_a_job(tell)
                 set_window(0, ROWS, COLUMNS)
                 resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
                 # Start from the defaults (Python itself ignores some), then ignore as asked, as
@@ -168,6 +177,10 @@ class PtyRun:
                 os.execve(binary, [binary, *args], environment)
             finally:
                 os._exit(127)
+        if job_control:
+            os.close(tell)
+            with os.fdopen(told, "rb") as f:
+                self.pid = int(f.read().decode())
         self.output = bytearray()
         self.lock = threading.Lock()
         self.reading = True
@@ -175,6 +188,27 @@ class PtyRun:
         self.answers = QueryAnswers(self.master)
         self.thread = threading.Thread(target=self._read, daemon=True)
         self.thread.start()
+
+    @staticmethod
+    def _become_a_job(tell):
+        """In the session leader: forks the job and, there, returns to start the program; the
+        leader tells the job's pid and ends as the job ended, as a shell's status tells it."""
+        job = os.fork()
+        if job == 0:
+            os.close(tell)
+            os.setpgid(0, 0)
+            signal.signal(signal.SIGTTOU, signal.SIG_IGN)
+            os.tcsetpgrp(0, os.getpid())
+            return
+        for number in (signal.SIGHUP, signal.SIGINT, signal.SIGQUIT, signal.SIGTERM):
+            signal.signal(number, signal.SIG_IGN)
+        os.write(tell, str(job).encode())
+        os.close(tell)
+        _, status = os.waitpid(job, 0)
+        if os.WIFSIGNALED(status):
+            signal.signal(os.WTERMSIG(status), signal.SIG_DFL)
+            os.kill(os.getpid(), os.WTERMSIG(status))
+        os._exit(os.WEXITSTATUS(status) if os.WIFEXITED(status) else 127)
 
     def _read(self):
         while self.reading:
@@ -223,8 +257,8 @@ class PtyRun:
 
     def poll(self):
         if self.status is None:
-            pid, status = os.waitpid(self.pid, os.WNOHANG)
-            if pid == self.pid:
+            pid, status = os.waitpid(self.waited, os.WNOHANG)
+            if pid == self.waited:
                 self.status = status
         return self.status
 
@@ -246,7 +280,7 @@ class PtyRun:
     def close(self):
         if self.poll() is None:
             os.kill(self.pid, signal.SIGKILL)
-            os.waitpid(self.pid, 0)
+            os.waitpid(self.waited, 0)
         if self.reading:
             self.stop_reading()
         if self.master is not None:

@@ -2,6 +2,8 @@
 through a pipe, while the menu draws on the terminal; a long menu's whole number; the plain
 list; the line on the terminal itself, where no character of it acts; a reader that has gone."""
 
+import os
+import select
 import shlex
 
 import harness
@@ -85,11 +87,15 @@ class Piped(TerminalTest):
 
     def test_a_reader_that_has_gone_changes_nothing(self):
         # The reader ends before the menu is even drawn: the line's write fails, and the run
-        # still ends with the answer, not by SIGPIPE. A full disk likewise.
-        for name, redirect in (("closed pipe", "| true; s=${PIPESTATUS[0]}"),
-                               ("full disk", "> /dev/full; s=$?")):
+        # still ends with the answer, not by SIGPIPE. A full disk likewise, and a file at the
+        # file size limit, whose write raises SIGXFSZ in the writer itself.
+        menu = kz("MENU", "Editor", "Paint Shop", "Quit")
+        for name, command in (("closed pipe", f"{menu} | true; s=${{PIPESTATUS[0]}}"),
+                              ("full disk", f"{menu} > /dev/full; s=$?"),
+                              ("file size limit",
+                               f"s=$(ulimit -f 0; {menu} > \"$HOME/answer\"; echo $?)")):
             with self.subTest(name):
-                command = f"{kz('MENU', 'Editor', 'Paint Shop', 'Quit')} {redirect}; (exit $s)"
+                command = f"{command}; (exit $s)"
                 term = self.terminal(command, env={"KZOUT": "text"})
                 term.wait_text(HELP_LINE)
                 term.keys("c")
@@ -113,6 +119,23 @@ class OnTheTerminal(TerminalTest):
         self.assertTrue(rows[0].startswith("║"), "the screen was not cleared")
         row, column, _ = term.cursor()
         self.assertEqual((row, column), (24, 0))
+
+    def test_another_terminal_gets_glyphs_too(self):
+        # Standard output on a terminal that is not the menu's: the line goes there at that
+        # terminal's cursor, and no character of it acts on that terminal either.
+        master, slave = os.openpty()
+        self.addCleanup(os.close, master)
+        self.addCleanup(os.close, slave)
+        odd = "a\x1b]0;x\x07\x1b[2J\x9bb"
+        command = f"{kz('MENU', 'Editor', odd)} > {os.ttyname(slave)}"
+        term = self.terminal(command, env={"KZOUT": "text"})
+        term.wait_text(HELP_LINE)
+        term.keys("b")
+        self.assertEqual(term.exit_status(), 2)
+        received = b""
+        while select.select([master], [], [], 0.5)[0]:
+            received += os.read(master, 4096)
+        self.assertEqual(received.decode(), "a←]0;x•←[2J?b\r\n")
 
     def test_plain_list_line_of_its_own(self):
         term = self.terminal(kz("MENU", "Editor", "Paint Shop", "Quit"),

@@ -108,7 +108,7 @@ class HostileConditions(unittest.TestCase):
                 self.assert_terminal_restored(run)
 
     def test_ctrl_z_without_descriptors_to_spare(self):
-        run = self.run_pty(MENU, nofile=5)
+        run = self.run_pty(MENU, nofile=5, job_control=True)
         run.wait_output(b"Painter")
         os.write(run.master, b"\x1a")
         deadline = time.monotonic() + 3.0
@@ -179,7 +179,7 @@ class HostileConditions(unittest.TestCase):
         the reader takes the bytes, the program stops, or draws for the new size, with no key."""
         for name in ("Ctrl-Z", "a resize"):
             with self.subTest(name):
-                run = self.run_pty(MENU)
+                run = self.run_pty(MENU, job_control=True)
                 run.wait_output(b"Painter")
                 self.fill_the_terminal(run)
                 if name == "Ctrl-Z":

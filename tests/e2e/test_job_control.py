@@ -108,6 +108,11 @@ class StoppedJobs(ShellTest):
                     term.keys("C-z")
                     wait_until(lambda: process_state(pid) == "T", "the stop", timeout=3)
                     term.wait_for(term.rows_end_in_prompt, 5, "the prompt after the stop")
+                    # Stopped as Ctrl-Z stops any command: the shell tells no "(signal)" and
+                    # the status is 128 + SIGTSTP.
+                    self.assertNotIn("(signal)", term.text())
+                    term.type_line('echo "kz-status-$?"')
+                    term.wait_text(f"kz-status-{128 + signal.SIGTSTP}")
                     record = os.path.join(term.dir, "sent")
                     term.record_output(record)
                     if background:
@@ -126,7 +131,10 @@ class StoppedJobs(ShellTest):
                     def reported():
                         if "erminated" in term.text():
                             return True
-                        term.type_line("jobs")
+                        # A command of its own: bash sometimes leaves a job that died just
+                        # after its continue unreaped (a plain sleep too), and "Stopped" in its
+                        # table, until another child's end makes it look again.
+                        term.type_line("/bin/true; jobs")
                         time.sleep(0.3)
                         return False
                     term.wait_for(reported, 5, "the job terminated")
@@ -141,6 +149,25 @@ class StoppedJobs(ShellTest):
                     # The program's own bytes: the cursor shown or hidden, the menu's frame.
                     for mark in (b"\x1b[?25", "═".encode()):
                         self.assertNotIn(mark, sent, "drawn again after the kill")
+
+
+class StopsNobodyCanContinue(TerminalTest):
+    def test_ctrl_z_without_a_job_control_shell(self):
+        """Run by a shell without job control that leads its session (a terminal's own
+        command), nobody could continue a stopped run: Ctrl-Z stops nothing, and the run goes
+        on to its answer."""
+        for name, args, drawn, keys, status in (("MENU", MENU, "Beta", ("Down", "Enter"), 2),
+                                                ("ASK", ASK, "Deploy?", ("n",), 2)):
+            with self.subTest(run=name):
+                term = self.terminal(kz(*args))
+                term.wait_text(drawn)
+                pid = term.program_pid()
+                time.sleep(0.2)
+                term.keys("C-z")
+                time.sleep(0.3)
+                self.assertNotEqual(process_state(pid), "T", "stopped with nobody to continue it")
+                term.keys(*keys)
+                self.assertEqual(term.exit_status(), status)
 
 
 class OrphanedRuns(ShellTest):

@@ -137,7 +137,8 @@ class ManualExamples(TerminalTest):
         for keys, written in ((["Down", "Enter"], "checking out develop"),
                               (["Escape"], "nothing chosen")):
             with self.subTest(keys=keys):
-                term = self.run_example("T:Check out")
+                # Under set -e, where the item's number as the status must not end the script.
+                term = self.run_example("T:Check out", prelude="set -e\n")
                 term.wait_text("B. develop")
                 term.keys(*keys)
                 self.assertEqual(term.exit_status(), 0)

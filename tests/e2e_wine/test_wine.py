@@ -194,6 +194,12 @@ class NoConsole(WineTest):
                 self.assertEqual(run.returncode, status, run)
                 self.assertTrue(run.stdout.endswith(tail), run.stdout)
 
+    def test_every_piped_run_keeps_its_status(self):
+        # The reader of the pipe once ended by itself as the program ended, and Wine then
+        # killed the process now and then (status 137): about one run in fifteen.
+        statuses = [self.run_piped(["ASK", "Go? ", "YN"], b"n").returncode for _ in range(30)]
+        self.assertEqual(statuses, [2] * 30)
+
     def test_menu_refuses(self):
         run = self.run_piped(["MENU", "One", "Two"], b"a")
         self.assertEqual(run.returncode, 0)

@@ -91,13 +91,16 @@ class PlainMenu(WineTest):
     def test_nothing_written_while_idle_with_kzsav(self):
         term = self.start(["set KZSAV=Back soon"])
         record = os.path.join(term.dir, "output")
-        time.sleep(0.5)  # Wine's console settles after the first lines
         open(record, "wb").close()
         term.record_output(record)
+        # Wine's console may still be settling after the first lines, the longer the busier
+        # the machine: the idle time is measured from the first second without a byte.
+        settled = quiet_size(record, 1.0, START)
+        self.assertIsNotNone(settled, "Wine's console never settled")
         time.sleep(3)
         term.stop_recording()
         with open(record, "rb") as f:
-            self.assertEqual(f.read(), b"", "bytes on the terminal in 3 idle seconds")
+            self.assertEqual(f.read()[settled:], b"", "bytes on the terminal in 3 idle seconds")
         self.assertEqual(lines(term), LIST)
         term.keys("Escape")
         term.wait_text("rc=0")
@@ -108,6 +111,20 @@ class PlainMenu(WineTest):
         self.assertNotIn(PROMPT, term.text())
         term.keys("Escape")
         term.wait_text("rc=0")
+
+
+def quiet_size(path, quiet, limit):
+    """The file's size once it has not grown for quiet seconds, or None after limit seconds."""
+    deadline = time.monotonic() + limit
+    size, since = os.path.getsize(path), time.monotonic()
+    while time.monotonic() < deadline:
+        time.sleep(0.05)
+        now = os.path.getsize(path)
+        if now != size:
+            size, since = now, time.monotonic()
+        elif time.monotonic() - since >= quiet:
+            return size
+    return None
 
 
 class PlainAsk(WineTest):

@@ -40,7 +40,9 @@ std::string command_tail_from_args(std::span<const char* const> args, bool utf8)
   // The words joined first and then converted in one pass: blanks and double quotes are ASCII
   // and come through the conversion unchanged, and a cut sequence at a word's end stays as it
   // is either way, since an ASCII byte follows it.
-  return decode_terminal_text(joined_arguments(args), utf8);
+  std::string tail = joined_arguments(args);
+  decode_terminal_text_in_place(tail, utf8);
+  return tail;
 }
 
 }  // namespace kz

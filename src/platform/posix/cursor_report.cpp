@@ -1,10 +1,12 @@
 // The terminal's cursor: where it is (followed through the text, or asked of the terminal with
 // a cursor-position query whose reply is taken out of the key input), and the moves to a
 // place on the screen; standard output's text is never moved back to, only written over in
-// place (terminal_line). The sequences are made by tty_cursor; the writes are the tty's.
+// place (terminal_line). The moves are made by presenter_sequences; the writes are the tty's.
 #include <algorithm>
+#include <climits>
 
 #include "platform/posix/posix_platform.hpp"
+#include "platform/posix/presenter_sequences.hpp"
 #include "platform/posix/tty_cursor.hpp"
 
 namespace kz {
@@ -56,7 +58,7 @@ std::optional<screen_position> posix_platform::read_cursor_report() {
   write_settled_cursor();
   write_tty(query_cursor_position);
   flush_tty();
-  ++keys_.buffer.reports_expected;
+  expect_cursor_report();
   const std::int64_t limit = monotonic_ns() + cursor_report_limit_ns;
   for (;;) {
     // Keys typed meanwhile stay in the buffer for read_key; only the report is taken out.
@@ -102,7 +104,7 @@ std::optional<screen_position> posix_platform::terminal_cursor() {
     }
     window_at.column = 0;
     std::string move;
-    cursor_append_move(move, window_at);
+    sequence_cup(move, window_at.row, window_at.column);
     write_tty(move);
     presenter_forget_cursor(screen_.presenter);
     cursor_.cache = cursor_screen(window_at);
@@ -151,14 +153,14 @@ void posix_platform::move_terminal_cursor(screen_position at) {
     // A place on the screen in a window of unknown size: the screen stands on the window's
     // bottom rows, and the bottom row is where a long move down stops.
     move = "\r\x1b[999B";
-    cursor_append_steps(move, screen_rows - 1 - std::min(at.row, screen_rows - 1), 'A');
-    cursor_append_steps(move, at.column, 'C');
+    sequence_steps(move, screen_rows - 1 - std::min(at.row, screen_rows - 1), 'A');
+    sequence_steps(move, at.column, 'C');
     cursor_.on_text = false;
   } else {
     screen_position window_at = cursor_window(at);
     window_at.row = std::clamp(window_at.row, 0, tty_.window.rows - 1);
     window_at.column = std::clamp(window_at.column, 0, tty_.window.columns - 1);
-    cursor_append_move(move, window_at);
+    sequence_cup(move, window_at.row, window_at.column);
     moved_to = cursor_screen(window_at);
     cursor_.on_text = false;
   }
@@ -174,5 +176,68 @@ void posix_platform::text_moved_cursor() {
   cursor_.cache.reset();
   cursor_.wrap_pending = false;
 }
+
+void posix_platform::cursor_note_stdout(std::string_view bytes) {
+  cursor_.stdout_written = true;
+  terminal_line_follow(cursor_.stdout_line, bytes);
+}
+
+void posix_platform::cursor_follow_stdout(std::string_view bytes) {
+  // Follow the cursor through the text where it can be told; ask the terminal otherwise.
+  std::optional<tty_cursor> after;
+  if (cursor_.cache && cursor_.on_text) {
+    // The text's rows never run out: at the window's bottom it scrolls up with the cursor.
+    after = follow_output(tty_cursor{*cursor_.cache, cursor_.wrap_pending}, bytes, INT_MAX,
+                          tty_.window.columns);
+  } else if (cursor_.cache) {
+    after = follow_output(tty_cursor{cursor_window(*cursor_.cache), cursor_.wrap_pending}, bytes,
+                          tty_.window.rows, tty_.window.columns);
+    if (after) {
+      after->at = cursor_screen(after->at);
+    }
+  }
+  if (after) {
+    cursor_.cache = after->at;
+    cursor_.wrap_pending = after->wrap_pending;
+  } else {
+    cursor_.cache.reset();
+    cursor_.wrap_pending = false;
+  }
+}
+
+void posix_platform::cursor_after_frame(const screen_frame& frame) {
+  if (!frame.direct_mode) {
+    return;
+  }
+  cursor_.shift = 0;
+  if (screen_.presenter.cursor_target) {
+    cursor_.cache = window_to_screen(*screen_.presenter.cursor_target, tty_.window);
+    cursor_.wrap_pending = false;
+    cursor_.on_text = false;
+  }
+}
+
+void posix_platform::cursor_after_resize() {
+  // The text's own rows and columns moved with it: the cursor followed from it stays.
+  if (!cursor_.on_text) {
+    cursor_.cache.reset();
+    cursor_.wrap_pending = false;
+  }
+}
+
+void posix_platform::cursor_after_redraw(const screen_frame& frame) {
+  if (frame.direct_mode) {
+    cursor_.cache.reset();
+  }
+}
+
+void posix_platform::cursor_after_resume() {
+  // The shell wrote its lines below the text meanwhile: the countdown goes on where the cursor
+  // now stands, as if that were its place.
+  cursor_.stdout_line.ours = false;
+  cursor_.cache.reset();
+}
+
+void posix_platform::cursor_after_message() { cursor_.stdout_line.ours = false; }
 
 }  // namespace kz

@@ -40,8 +40,8 @@ bool posix_platform::wait_for_input(std::optional<std::int64_t> until_ns) {
   // Nor is a terminal given back to the shell: what is typed there is the shell's.
   const nfds_t count = keys_.ended || tty_.given_back ? 0 : 1;
   std::optional<std::int64_t> wake = until_ns;
-  if (tty_.parent_look_at_ns != 0) {
-    wake = wake ? std::min(*wake, tty_.parent_look_at_ns) : tty_.parent_look_at_ns;
+  if (parent_.look_at_ns != 0) {
+    wake = wake ? std::min(*wake, parent_.look_at_ns) : parent_.look_at_ns;
   }
   const int ready = signals_poll(&keys, count, clock_poll_timeout(wake, monotonic_ns()));
   const bool interrupted = ready < 0 && errno == EINTR;
@@ -134,5 +134,9 @@ void posix_platform::sleep_until(std::int64_t deadline_ns) {
     notice_terminal_taken();
   }
 }
+
+void posix_platform::end_key_input() { keys_.ended = true; }
+
+void posix_platform::expect_cursor_report() { ++keys_.buffer.reports_expected; }
 
 }  // namespace kz

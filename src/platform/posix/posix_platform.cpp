@@ -22,17 +22,11 @@
 
 #include "console/code_page_text.hpp"
 #include "platform/posix/foreground.hpp"
+#include "platform/posix/presenter_sequences.hpp"
 #include "platform/posix/signals.hpp"
 #include "platform/posix/tty.hpp"
-#include "platform/posix/tty_cursor.hpp"
 
 namespace kz {
-
-namespace {
-
-constexpr std::string_view cancel_sequence = "\x18";  // CAN: ends a cut sequence
-
-}  // namespace
 
 bool posix_utf8_locale() {
   return locale_names_utf8(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
@@ -160,11 +154,7 @@ void posix_platform::handle_signals() {
       if ((!screen_.presented || !screen_.last_frame.direct_mode) && !cursor_.on_text) {
         noted = cursor_.cache;
       }
-      // The text's own rows and columns moved with it: the cursor followed from it stays.
-      if (!cursor_.on_text) {
-        cursor_.cache.reset();
-        cursor_.wrap_pending = false;
-      }
+      cursor_after_resize();
       presenter_resize(screen_.presenter, tty_.window);
       redraw();
       if (noted) {
@@ -175,16 +165,11 @@ void posix_platform::handle_signals() {
 }
 
 void posix_platform::end_by_signal(int signal_number) {
-  tty_.ending = true;
+  tty_begin_ending();
   std::string out;
-  if (tty_.cut) {
-    // CAN ends an escape sequence that a cut frame left open, so what follows is read as
-    // itself.
-    tty_.out.insert(0, cancel_sequence);
-  }
   if (screen_.presented && screen_.last_frame.direct_mode && tty_.fd >= 0) {
     // As at a normal end: the shell's prompt starts on the bottom line.
-    cursor_append_move(out, screen_position{tty_.window.rows - 1, 0});
+    sequence_cup(out, tty_.window.rows - 1, 0);
     presenter_forget_cursor(screen_.presenter);
   }
   write_tty(out);
@@ -197,12 +182,12 @@ void posix_platform::suspend() {
   if (!tty_.given_back) {
     if (screen_.presented && screen_.last_frame.direct_mode && tty_.fd >= 0) {
       std::string move;
-      cursor_append_move(move, screen_position{tty_.window.rows - 1, 0});
+      sequence_cup(move, tty_.window.rows - 1, 0);
       write_tty(move);
       presenter_forget_cursor(screen_.presenter);
     }
     restore_terminal();
-    tty_.given_back = true;
+    tty_give_back(false);
   }
   // A stopped process runs no handler: a kill sent to the stopped job (dash sends no SIGCONT
   // after it) must end it by itself, and one that came before the defaults were back ends it
@@ -210,7 +195,7 @@ void posix_platform::suspend() {
   signals_default_while_stopped();
   act_on_ending_signal();
   // Stops here; SIGCONT's byte in the pipe brings after_continue() once the shell continues us.
-  raise(SIGSTOP);
+  signals_stop();
 }
 
 void posix_platform::after_continue() {
@@ -225,8 +210,7 @@ void posix_platform::after_continue() {
       // Stopped by another process, the terminal is the shell's now, its modes perhaps too:
       // nothing is sent to it. SIGTTOU as for a write in the background, so the shell says why;
       // an orphaned group is not stopped by it and runs on with the terminal given back.
-      tty_.given_back = true;
-      tty_.out.clear();
+      tty_give_back(true);
       // A fault in the background must not wait on the terminal for its modes.
       signals_restore_modes_on_fault(false);
       signals_default_while_stopped();
@@ -239,16 +223,13 @@ void posix_platform::after_continue() {
 }
 
 void posix_platform::resume() {
-  tty_.given_back = false;
+  tty_take_back();
   signals_catch_ending_again();
   // The shell had the terminal meanwhile: its modes, colours, cursor and content are unknown.
   enter_raw_mode();
   screen_.presenter.line_feed_moves_down = tty_.raw;
   read_window_size();
-  // The shell wrote its lines below the text meanwhile: the countdown goes on where the
-  // cursor now stands, as if that were its place.
-  cursor_.stdout_line.ours = false;
-  cursor_.cache.reset();
+  cursor_after_resume();
   presenter_resize(screen_.presenter, tty_.window);
   presenter_forget(screen_.presenter);
   redraw();
@@ -263,9 +244,7 @@ void posix_platform::redraw() {
   frame.scrolls = 0;
   frame.full_clear = false;
   write_frame(frame);
-  if (frame.direct_mode) {
-    cursor_.cache.reset();
-  }
+  cursor_after_redraw(frame);
 }
 
 void posix_platform::note_parent_gone() {
@@ -273,18 +252,18 @@ void posix_platform::note_parent_gone() {
     // Not the kernel's word: the parent lives.
     return;
   }
-  tty_.parent_gone_looks = 0;
-  tty_.parent_look_at_ns = monotonic_ns();
+  parent_.gone_looks = 0;
+  parent_.look_at_ns = monotonic_ns();
   look_after_parent();
 }
 
 void posix_platform::look_after_parent() {
-  if (tty_.parent_look_at_ns == 0 || monotonic_ns() < tty_.parent_look_at_ns) {
+  if (parent_.look_at_ns == 0 || monotonic_ns() < parent_.look_at_ns) {
     return;
   }
   notice_terminal_taken();
-  const int delay_ms = tty_.lost ? 0 : parent_gone_recheck_ms(tty_.parent_gone_looks++);
-  tty_.parent_look_at_ns = delay_ms > 0 ? monotonic_ns() + delay_ms * ns_per_ms : 0;
+  const int delay_ms = tty_.lost ? 0 : parent_gone_recheck_ms(parent_.gone_looks++);
+  parent_.look_at_ns = delay_ms > 0 ? monotonic_ns() + delay_ms * ns_per_ms : 0;
 }
 
 // A terminal that cannot place the cursor (TERM=dumb, an entry without cup) is no screen: its
@@ -299,15 +278,8 @@ void posix_platform::present(const screen_frame& frame) {
   screen_.last_frame = frame;
   screen_.last_frame.cells = &screen_.last_cells;
   screen_.presented = true;
-  if (frame.direct_mode) {
-    cursor_.shift = 0;
-  }
   write_frame(frame);
-  if (frame.direct_mode && screen_.presenter.cursor_target) {
-    cursor_.cache = window_to_screen(*screen_.presenter.cursor_target, tty_.window);
-    cursor_.wrap_pending = false;
-    cursor_.on_text = false;
-  }
+  cursor_after_frame(frame);
 }
 
 void posix_platform::exit_process(int code) {

@@ -54,10 +54,6 @@ struct terminal_link {
   // The terminal was given back (a suspension, or a stop by another process seen at the
   // continue): nothing is sent to it or read from it until a resume in the foreground.
   bool given_back = false;
-  // The parent died: the looks at the terminal made since (see parent_gone_recheck_ms), -1
-  // while the parent lives, and when the next one is due.
-  int parent_gone_looks = -1;
-  std::int64_t parent_look_at_ns = 0;
   window_size window;
   // The kernel gave the window's size (a serial line may give 0 x 0); window is 80 x 25 when
   // not.
@@ -73,6 +69,14 @@ struct key_input {
   key_buffer buffer;
   // Until when the cut sequence at the buffer's start waits for its rest.
   std::int64_t wait_until_ns = 0;
+};
+
+// The watch on the parent once it died: the looks at the terminal made since (see
+// parent_gone_recheck_ms), -1 while the parent lives, and when the next one is due;
+// posix_platform.cpp owns it.
+struct parent_watch {
+  int gone_looks = -1;
+  std::int64_t look_at_ns = 0;
 };
 
 // What is known of the terminal's cursor; cursor_report.cpp owns it.
@@ -95,7 +99,8 @@ struct cursor_place {
   int shift = 0;
 };
 
-// The last frame presented, for the redraws after a resize or a suspension.
+// The last frame presented, for the redraws after a resize or a suspension; posix_platform.cpp
+// owns it.
 struct drawn_screen {
   presenter_state presenter;
   bool presented = false;
@@ -191,6 +196,15 @@ class posix_platform final : public platform {
   // other output, or gives the terminal back: one update, one write, the last frame and the
   // reset at the end together.
   void write_tty(std::string_view bytes);
+  // The way out after a signal has begun: writes never wait from now on, and an escape
+  // sequence that a cut write left open is ended first (CAN), so what follows reads as itself.
+  void tty_begin_ending();
+  // The terminal is given back (our own suspension, or a stop by another process): nothing is
+  // sent to it or read from it until it is taken back; bytes not yet written are dropped when
+  // drop_unsent is set.
+  void tty_give_back(bool drop_unsent);
+  // The terminal is ours again, at a resume in the foreground.
+  void tty_take_back();
   // The presenter's bytes, built straight in the terminal's buffer: the frame, and a hidden
   // cursor settled where the frame wants it before text follows it. Without a terminal nothing
   // was ever presented, so there is nothing to send.
@@ -208,6 +222,10 @@ class posix_platform final : public platform {
   key_buffer_context key_context();
   // Blocks until key bytes, a signal or the deadline; false when nothing came.
   bool wait_for_input(std::optional<std::int64_t> until_ns);
+  // No more keys will come: every key wait ends as at the end of piped input.
+  void end_key_input();
+  // A cursor report was asked for: its reply is taken out of the key bytes when it comes.
+  void expect_cursor_report();
 
   // cursor_report.cpp: where the terminal's cursor is.
   // Asks the terminal where its cursor is, in screen coordinates; nullopt without an answer in
@@ -226,6 +244,24 @@ class posix_platform final : public platform {
   screen_position cursor_screen(screen_position window_at) const;
   // Text on the terminal moved its cursor: neither the presenter nor the cache knows it now.
   void text_moved_cursor();
+  // Standard output's text is about to be written: its line is followed, and its cursor is
+  // never asked of the terminal from now on.
+  void cursor_note_stdout(std::string_view bytes);
+  // Standard output's text went to the terminal: the cursor is followed through it where that
+  // can be told, and forgotten otherwise.
+  void cursor_follow_stdout(std::string_view bytes);
+  // A frame was presented: in direct mode the cursor stands where the frame put it.
+  void cursor_after_frame(const screen_frame& frame);
+  // The window changed size: a place in the window is no longer known (a place counted on the
+  // text's own rows and columns stays).
+  void cursor_after_resize();
+  // The last frame was drawn again.
+  void cursor_after_redraw(const screen_frame& frame);
+  // The shell had the terminal and wrote below the text: nothing of the cursor is known.
+  void cursor_after_resume();
+  // A message on the same terminal followed standard output's text: that text is not written
+  // over past it.
+  void cursor_after_message();
 
   // The TERM entry's facts, read through the library once, when first needed: a run that
   // neither draws on the terminal nor reads a key never reads it.
@@ -235,6 +271,7 @@ class posix_platform final : public platform {
   character_choice characters_;
   std::optional<terminfo_facts> terminfo_;
   terminal_link tty_;
+  parent_watch parent_;
   key_input keys_;
   cursor_place cursor_;
   drawn_screen screen_;

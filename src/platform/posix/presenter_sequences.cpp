@@ -106,6 +106,12 @@ void sequence_cup(std::string& out, int row, int column) {
   out += 'H';
 }
 
+void sequence_steps(std::string& out, int n, char final_byte) {
+  if (n > 0) {
+    append_csi(out, n, final_byte);
+  }
+}
+
 void sequence_sgr(std::string& out, std::uint8_t attribute) {
   out += "\x1b[0;";
   append_colour_codes(out, foreground_code(attribute), background_code(attribute), true, true);

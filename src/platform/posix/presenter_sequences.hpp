@@ -1,5 +1,6 @@
-// The bytes of the terminal sequences the presenter sends: the cursor's moves and the colours.
-// Pure; the presenter decides what to send and keeps the record of what the terminal shows.
+// The bytes of the terminal sequences the POSIX layer sends: the cursor's moves, for the
+// presenter and the cursor report alike, and the colours. Pure; the presenter decides what to
+// send and keeps the record of what the terminal shows.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,9 @@ namespace kz {
 
 // CUP to a 0-based window position; column 1 is left out.
 void sequence_cup(std::string& out, int row, int column);
+// n steps of the cursor movement CSI n final (A up, B down, C right, D left), a count of 1 left
+// out; nothing for 0.
+void sequence_steps(std::string& out, int n, char final_byte);
 // ECH: n cells from the cursor blanked in the colour set, the cursor left where it is.
 void sequence_erase_characters(std::string& out, int n);
 // The SGR sequence that sets a PC attribute's colours whole, from the default rendition.

@@ -276,6 +276,26 @@ void signals_catch_ending_again() {
   record.ending_at_default = false;
 }
 
+void signals_stop() {
+  struct sigaction default_action {};
+  sigemptyset(&default_action.sa_mask);
+  default_action.sa_handler = SIG_DFL;
+  struct sigaction ours {};
+  if (sigaction(SIGTSTP, &default_action, &ours) != 0) {
+    raise(SIGSTOP);
+    return;
+  }
+  sigset_t unblock;
+  sigset_t before;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &unblock, &before);
+  // Delivered before raise returns: the process stops here until it is continued.
+  raise(SIGTSTP);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  sigaction(SIGTSTP, &ours, nullptr);
+}
+
 void signals_die_by(int signal_number) {
   // Like the signal's own default action, this leaves other modules' stdio buffers unflushed:
   // flushing could block on a terminal that does not read.

@@ -28,6 +28,11 @@ void signals_install(int tty_fd, const struct termios& modes);
 // back before the stop). signals_catch_ending_again puts the handlers back after a resume.
 void signals_default_while_stopped();
 void signals_catch_ending_again();
+// Stops the process as Ctrl-Z's own default action does, so that the shell reports the job
+// stopped by the terminal ("Stopped", status 148), not by a signal; our SIGTSTP handler is put
+// back once continued. An orphaned group is not stopped (nobody could continue it): it returns
+// at once.
+void signals_stop();
 // Ends the process by the signal, by its default action: nothing is restored any more.
 [[noreturn]] void signals_die_by(int signal_number);
 // Whether a fault gives the terminal its modes back: true while raw mode is on.

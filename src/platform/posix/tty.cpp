@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <iterator>
 
 #include "console/code_page_text.hpp"
@@ -19,13 +18,13 @@
 #include "platform/posix/posix_platform.hpp"
 #include "platform/posix/signals.hpp"
 #include "platform/posix/tty.hpp"
-#include "platform/posix/tty_cursor.hpp"
 
 namespace kz {
 
 namespace {
 
 constexpr std::string_view bell_byte = "\a";
+constexpr std::string_view cancel_sequence = "\x18";  // CAN: ends a cut sequence
 // How long the reset for a terminal that went to the shell may wait for the terminal to take it.
 constexpr int lost_reset_wait_ms = 200;
 
@@ -233,6 +232,22 @@ void posix_platform::write_tty(std::string_view bytes) {
   }
 }
 
+void posix_platform::tty_begin_ending() {
+  tty_.ending = true;
+  if (tty_.cut) {
+    tty_.out.insert(0, cancel_sequence);
+  }
+}
+
+void posix_platform::tty_give_back(bool drop_unsent) {
+  tty_.given_back = true;
+  if (drop_unsent) {
+    tty_.out.clear();
+  }
+}
+
+void posix_platform::tty_take_back() { tty_.given_back = false; }
+
 void posix_platform::write_frame(const screen_frame& frame) {
   if (tty_.fd >= 0) {
     presenter_render_to(screen_.presenter, frame, tty_.out);
@@ -270,15 +285,14 @@ void posix_platform::notice_terminal_taken() {
     // The shell has the terminal for good: nothing more is drawn on its screen, and every key
     // wait ends as when the terminal goes away.
     tty_.lost = true;
-    keys_.ended = true;
+    end_key_input();
   }
 }
 
 void posix_platform::bell() { write_tty(bell_byte); }
 
 void posix_platform::write_stdout(std::string_view bytes) {
-  cursor_.stdout_written = true;
-  terminal_line_follow(cursor_.stdout_line, bytes);
+  cursor_note_stdout(bytes);
   // On a terminal no text sends a control sequence of its own.
   const std::string encoded =
       tty_.stdout_is_terminal ? encode_for_terminal(bytes, utf8_) : encode_for_stdout(bytes, utf8_);
@@ -303,26 +317,7 @@ void posix_platform::write_stdout(std::string_view bytes) {
   }
   if (tty_.stdout_is_terminal) {
     presenter_forget_cursor(screen_.presenter);
-    // Follow the cursor through the text where it can be told; ask the terminal otherwise.
-    std::optional<tty_cursor> after;
-    if (cursor_.cache && cursor_.on_text) {
-      // The text's rows never run out: at the window's bottom it scrolls up with the cursor.
-      after = follow_output(tty_cursor{*cursor_.cache, cursor_.wrap_pending}, bytes, INT_MAX,
-                            tty_.window.columns);
-    } else if (cursor_.cache) {
-      after = follow_output(tty_cursor{cursor_window(*cursor_.cache), cursor_.wrap_pending}, bytes,
-                            tty_.window.rows, tty_.window.columns);
-      if (after) {
-        after->at = cursor_screen(after->at);
-      }
-    }
-    if (after) {
-      cursor_.cache = after->at;
-      cursor_.wrap_pending = after->wrap_pending;
-    } else {
-      cursor_.cache.reset();
-      cursor_.wrap_pending = false;
-    }
+    cursor_follow_stdout(bytes);
   }
 }
 
@@ -360,7 +355,7 @@ void posix_platform::write_stderr(std::string_view message) {
     presenter_forget_cursor(screen_.presenter);
     // Nor is standard output's text on the same terminal written over past it.
     if (tty_.stderr_on_tty && tty_.stdout_on_tty) {
-      cursor_.stdout_line.ours = false;
+      cursor_after_message();
     }
   }
 }

@@ -64,16 +64,4 @@ int cursor_shift_after_resize(int noted_row, int reported_window_row, int rows) 
   return reported_window_row - (noted_row + rows - screen_rows);
 }
 
-void cursor_append_move(std::string& out, screen_position window_at) {
-  out += "\x1b[" + std::to_string(window_at.row + 1) + ';' + std::to_string(window_at.column + 1) +
-         'H';
-}
-
-// n times the cursor movement CSI n final (A up, B down, C right, D left); nothing for 0.
-void cursor_append_steps(std::string& out, int n, char final_byte) {
-  if (n > 0) {
-    out += "\x1b[" + std::to_string(n) + final_byte;
-  }
-}
-
 }  // namespace kz

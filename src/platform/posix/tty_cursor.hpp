@@ -34,9 +34,4 @@ screen_position cursor_to_screen(screen_position window_at, int rows, int shift)
 // window row where the terminal now reports the cursor.
 int cursor_shift_after_resize(int noted_row, int reported_window_row, int rows);
 
-// The terminal's sequences that move its cursor: to a place in the window (CUP, 0-based here);
-// n steps of CSI n final (A up, B down, C right, D left), nothing for 0.
-void cursor_append_move(std::string& out, screen_position window_at);
-void cursor_append_steps(std::string& out, int n, char final_byte);
-
 }  // namespace kz
