@@ -70,6 +70,7 @@ if(MANDOC)
   add_custom_command(OUTPUT ${kz_debian_docs}/kzchoose.doc
                      COMMAND ${CMAKE_COMMAND} -DMANDOC=${MANDOC}
                              -DPAGE=${PROJECT_BINARY_DIR}/doc/kzchoose.1 -DFORMAT=doc
+                             "-DOS=kzchoose ${PROJECT_VERSION}"
                              -DOUT=${kz_debian_docs}/kzchoose.doc
                              -P ${PROJECT_SOURCE_DIR}/cmake/mandoc_render.cmake
                      DEPENDS ${PROJECT_BINARY_DIR}/doc/kzchoose.1

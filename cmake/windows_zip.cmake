@@ -39,6 +39,7 @@ if(MANDOC)
     add_custom_command(OUTPUT ${output}
                        COMMAND ${CMAKE_COMMAND} -DMANDOC=${MANDOC}
                                -DPAGE=${PROJECT_BINARY_DIR}/doc/kzchoose.1 -DFORMAT=${format}
+                               "-DOS=kzchoose ${PROJECT_VERSION}"
                                -DOUT=${output} -DCRLF=ON
                                -P ${PROJECT_SOURCE_DIR}/cmake/mandoc_render.cmake
                        DEPENDS ${PROJECT_BINARY_DIR}/doc/kzchoose.1

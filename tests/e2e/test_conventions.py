@@ -2,6 +2,7 @@
 the terminal untouched; any other spelling stays the program's own command line."""
 
 import os
+import re
 import resource
 import shutil
 import subprocess
@@ -9,6 +10,9 @@ import tempfile
 
 import harness
 from harness import TerminalTest, kz
+
+PAGE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "doc",
+                    "kzchoose.1.in")
 
 
 def run(*args, **kwargs):
@@ -94,6 +98,45 @@ class Conventions(TerminalTest):
         term.wait_text("Unknown Command [--HELP]")
         term.keys("x")
         self.assertEqual(term.exit_status(), 0)
+
+
+def page_section(name):
+    with open(PAGE) as f:
+        return re.search(rf"^\.Sh {name}\n(.*?)^\.Sh ", f.read(), re.S | re.M).group(1)
+
+
+class HelpAgreesWithThePage(TerminalTest):
+    """The summary names what the manual page's lists name: each option word, each variable
+    and each exit status, so that neither can gain one the other lacks."""
+
+    def setUp(self):
+        self.help = run("--help").stdout.decode("ascii")
+
+    def test_every_exit_status(self):
+        statuses = re.findall(r"^\.It (?:Ar )?(\S+)$", page_section("EXIT STATUS"), re.M)
+        self.assertIn("0xC000013A", statuses)
+        help_statuses = re.search(r"^Exit status:\n(.*?)\n\n", self.help, re.S | re.M).group(1)
+        for status in statuses:
+            with self.subTest(status=status):
+                self.assertRegex(help_statuses, rf"(?m)^  {re.escape(status)} ")
+
+    def test_every_variable(self):
+        names = [name for line in re.findall(r"^\.It (Ev .*)$", page_section("ENVIRONMENT"),
+                                             re.M)
+                 for name in re.findall(r"Ev (\w+)", line)]
+        self.assertIn("LC_CTYPE", names)
+        for name in names:
+            with self.subTest(name=name):
+                self.assertRegex(self.help, rf"\b{name}\b")
+
+    def test_every_option_word(self):
+        words = [word.replace("\\&", "") for word in
+                 re.findall(r"^\.It Cm ([A-Z]+(?:=|\\&:)?)", page_section("DESCRIPTION"), re.M)]
+        self.assertEqual(set(words), {"ASK", "MENU", "DEFAULT=", "TIMEOUT=", "DEBUG", "NOTIME",
+                                      "T:", "NC", "E:"})
+        for word in words:
+            with self.subTest(word=word):
+                self.assertIn(word, self.help)
 
 
 

@@ -48,9 +48,12 @@ class Install(harness.InstalledTest):
         self.assertNotIn("@", text, "every placeholder is filled in")
         self.assertIn("kzchoose 2.2", text)
         if shutil.which("mandoc"):
-            lint = subprocess.run(["mandoc", "-Tlint", "-Wwarning", page], capture_output=True,
-                                  text=True)
-            self.assertEqual((lint.returncode, lint.stdout + lint.stderr), (0, ""))
+            # Every message, down to the style notes, except those that name the pages of SEE
+            # ALSO when this machine has not installed them.
+            lint = subprocess.run(["mandoc", "-Tlint", page], capture_output=True, text=True)
+            messages = [line for line in (lint.stdout + lint.stderr).splitlines()
+                        if "mandoc.db" not in line and "referenced manual not found" not in line]
+            self.assertEqual(messages, [])
         if shutil.which("man"):
             shown = subprocess.run(["man", "-l", page], capture_output=True, text=True,
                                    env={**os.environ, "MANPAGER": "cat", "MANWIDTH": "80"})
