@@ -31,6 +31,21 @@ def alive(pid):
         return False
 
 
+def group_members(group):
+    """The live processes of the process group."""
+    members = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+            except OSError:
+                continue
+            if int(fields[2]) == group and fields[0] not in ("Z", "X"):
+                members.append(int(entry))
+    return members
+
+
 def wait_gone(pid, timeout):
     deadline = time.monotonic() + timeout
     while alive(pid):
@@ -119,13 +134,9 @@ class StoppedJobs(ShellTest):
                         term.type_line("bg")
                         time.sleep(0.3)
                         wait_until(lambda: process_state(pid) == "T", "the stop again", 3)
+                    # dash sends no SIGCONT after its kill, and the kernel would hold the
+                    # signal of a stopped job until fg: the job ends all the same.
                     term.type_line("kill %1")
-                    if shell == "dash":
-                        # dash sends no SIGCONT: the kernel holds the signal of a stopped job
-                        # until it is continued, as it does for any command. At fg it ends at
-                        # once, before anything is drawn.
-                        time.sleep(0.3)
-                        term.type_line("fg")
                     self.assertTrue(wait_gone(pid, 1.0), "the stopped job still lives")
                     # The shell tells of the end at its next prompt once it has reaped the job.
                     def reported():
@@ -138,6 +149,8 @@ class StoppedJobs(ShellTest):
                         time.sleep(0.3)
                         return False
                     term.wait_for(reported, 5, "the job terminated")
+                    # Nothing of the job is left: the watch over the stopped job ended with it.
+                    self.assertEqual(group_members(pid), [])
                     # Stopped again by its output after the kill, it would never end (dash
                     # tells there of the stop before the kill only after it).
                     if shell != "dash":
@@ -149,6 +162,30 @@ class StoppedJobs(ShellTest):
                     # The program's own bytes: the cursor shown or hidden, the menu's frame.
                     for mark in (b"\x1b[?25", "═".encode()):
                         self.assertNotIn(mark, sent, "drawn again after the kill")
+
+
+    def test_fg_after_a_stop(self):
+        """Ctrl-Z, then fg: the menu is drawn again and answers, and nothing but the program
+        is left in its job (the watch over the stopped job is gone)."""
+        for shell, argv in available_shells():
+            with self.subTest(shell=shell):
+                term = self.shell(argv)
+                term.type_line(kz(*MENU))
+                term.wait_text("Beta")
+                pid = term.program_pid()
+                time.sleep(0.2)
+                term.keys("C-z")
+                wait_until(lambda: process_state(pid) == "T", "the stop", timeout=3)
+                term.wait_for(term.rows_end_in_prompt, 5, "the prompt after the stop")
+                self.assertEqual(len(group_members(pid)), 2, "the program and its watch")
+                term.type_line("fg")
+                term.wait_text("Alpha")
+                wait_until(lambda: group_members(pid) == [pid], "the watch's end", timeout=3)
+                term.keys("Down")
+                term.keys("Enter")
+                term.wait_text("Executing: Beta")
+                term.type_line('echo "kz-status-$?"')
+                term.wait_text("kz-status-2")
 
 
 class StopsNobodyCanContinue(TerminalTest):

@@ -24,6 +24,7 @@
 #include "platform/posix/foreground.hpp"
 #include "platform/posix/presenter_sequences.hpp"
 #include "platform/posix/signals.hpp"
+#include "platform/posix/stop_watch.hpp"
 #include "platform/posix/tty.hpp"
 
 namespace kz {
@@ -189,10 +190,10 @@ void posix_platform::suspend() {
     restore_terminal();
     tty_give_back(false);
   }
-  // A stopped process runs no handler: a kill sent to the stopped job (dash sends no SIGCONT
-  // after it) must end it by itself, and one that came before the defaults were back ends it
-  // now rather than after the continue.
-  signals_default_while_stopped();
+  // A stopped process runs no handler: a kill sent to the stopped job must end it by itself,
+  // and one that came before the defaults were back ends it now rather than after the
+  // continue.
+  hear_while_stopped();
   act_on_ending_signal();
   // Stops here; SIGCONT's byte in the pipe brings after_continue() once the shell continues us.
   signals_stop();
@@ -213,7 +214,7 @@ void posix_platform::after_continue() {
       tty_give_back(true);
       // A fault in the background must not wait on the terminal for its modes.
       signals_restore_modes_on_fault(false);
-      signals_default_while_stopped();
+      hear_while_stopped();
       act_on_ending_signal();
       raise(SIGTTOU);
       break;
@@ -222,8 +223,16 @@ void posix_platform::after_continue() {
   }
 }
 
+void posix_platform::hear_while_stopped() {
+  signals_default_while_stopped();
+  // A shell that sends no SIGCONT after its kill (dash) would leave the signal pending until
+  // fg: the watch hands it on.
+  stop_watch_start(signals_ending_caught());
+}
+
 void posix_platform::resume() {
   tty_take_back();
+  stop_watch_end();
   signals_catch_ending_again();
   // The shell had the terminal meanwhile: its modes, colours, cursor and content are unknown.
   enter_raw_mode();

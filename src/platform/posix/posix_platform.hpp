@@ -165,6 +165,9 @@ class posix_platform final : public platform {
   void suspend();
   // Acts on a SIGCONT as continue_means decides.
   void after_continue();
+  // Before a stop: the ending signals at their default action, and the watch that hands on
+  // one sent to the stopped job.
+  void hear_while_stopped();
   void resume();
   void redraw();
   // The parent died (its signal came, or it died before it could be asked for): the terminal is

@@ -276,6 +276,17 @@ void signals_catch_ending_again() {
   record.ending_at_default = false;
 }
 
+sigset_t signals_ending_caught() {
+  sigset_t caught;
+  sigemptyset(&caught);
+  for_each_ending_signal([&](int signal_number) {
+    if (valid_signal(signal_number) && record.installed[signal_number]) {
+      sigaddset(&caught, signal_number);
+    }
+  });
+  return caught;
+}
+
 void signals_stop() {
   struct sigaction default_action {};
   sigemptyset(&default_action.sa_mask);

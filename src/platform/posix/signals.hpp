@@ -28,6 +28,8 @@ void signals_install(int tty_fd, const struct termios& modes);
 // back before the stop). signals_catch_ending_again puts the handlers back after a resume.
 void signals_default_while_stopped();
 void signals_catch_ending_again();
+// The ending signals whose handlers are ours (the others were ignored by the caller).
+sigset_t signals_ending_caught();
 // Stops the process as Ctrl-Z's own default action does, so that the shell reports the job
 // stopped by the terminal ("Stopped", status 148), not by a signal; our SIGTSTP handler is put
 // back once continued. An orphaned group is not stopped (nobody could continue it): it returns
