@@ -373,6 +373,33 @@ TEST(KeyDecoder, SequencesThatAreNoKeysAreSkippedWhole) {
       {"PM string", {"\x1b^private\x1b\\y"}, {'y'}},
       {"SOS string", {"\x1bXstart of string\x1b\\y"}, {'y'}},
       {"8-bit ST outside UTF-8", {"\x1b]0;title\x9cy"}, {'y'}},
+      // In UTF-8 the 8-bit forms come as U+0080 to U+009F: a string opened by one (DCS as
+      // U+0090) ends at ST as U+009C, also cut between its two bytes; the 0x9C inside a
+      // character (U+201C, a quotation mark) is no ST.
+      {"DCS and ST as UTF-8",
+       {"\xc2\x90"
+        "1$r0m\xc2\x9c"
+        "y"},
+       {'y'},
+       true},
+      {"OSC ended by ST as UTF-8",
+       {"\x1b]0;title\xc2\x9c"
+        "y"},
+       {'y'},
+       true},
+      {"ST as UTF-8 cut between its bytes",
+       {"\xc2\x9d"
+        "0;t\xc2",
+        "\x9c"
+        "y"},
+       {'y'},
+       true},
+      {"a quotation mark in a title",
+       {"\x1b]0;\xe2\x80\x9c"
+        "a\a",
+        "y"},
+       {'y'},
+       true},
       {"a long OSC in pieces", {"\x1b]" + digits, digits + "B", digits + "\a", "y"}, {'y'}},
       {"a string broken off by a key sequence", {"\x1b]0;tit\x1b[A"}, {up}},
       {"X10 mouse report", {"\x1b[M !!y"}, {'y'}},

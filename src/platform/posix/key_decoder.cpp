@@ -19,8 +19,10 @@ using namespace keys;
 constexpr char esc_byte = 0x1B;
 
 constexpr char bel = 0x07;
-// The 8-bit string terminator; in a UTF-8 stream the byte is part of a character instead.
+// The 8-bit string terminator; in a UTF-8 stream the byte alone is part of a character instead,
+// and ST comes as U+009C, its lead byte first.
 constexpr unsigned char st_8bit = 0x9C;
+constexpr unsigned char st_utf8_lead = 0xC2;
 
 bool is_parameter(char c) { return c >= 0x30 && c <= 0x3F; }
 bool is_intermediate(char c) { return c >= 0x20 && c <= 0x2F; }
@@ -232,14 +234,23 @@ key_decode skip_csi(std::string_view bytes) {
   return make_drop(is_final(bytes[i]) ? i + 1 : i);
 }
 
-// A control string from the byte at start: through BEL or ST (ESC \, or 0x9C outside UTF-8).
-// An ESC that begins anything else breaks the string off and starts afresh.
+// A control string from the byte at start: through BEL or ST (ESC \; 0x9C outside UTF-8,
+// U+009C in it). An ESC that begins anything else breaks the string off and starts afresh.
 key_decode skip_string(std::string_view bytes, std::size_t start,
                        const key_decoder_options& options) {
   for (std::size_t i = start; i < bytes.size(); ++i) {
     const char c = bytes[i];
     if (c == bel || (!options.utf8 && static_cast<unsigned char>(c) == st_8bit)) {
       return make_drop(i + 1);
+    }
+    // The lead byte of a UTF-8 character is never the second byte of another one.
+    if (options.utf8 && static_cast<unsigned char>(c) == st_utf8_lead) {
+      if (i + 1 == bytes.size()) {
+        break;
+      }
+      if (static_cast<unsigned char>(bytes[i + 1]) == st_8bit) {
+        return make_drop(i + 2);
+      }
     }
     if (c == esc_byte) {
       if (i + 1 == bytes.size()) {
@@ -251,8 +262,11 @@ key_decode skip_string(std::string_view bytes, std::size_t start,
   if (options.delay_passed) {
     return make_drop(bytes.size());
   }
-  // An ESC at the end may be the first half of ST: it stays for the next bytes.
-  const std::size_t whole = bytes.back() == esc_byte ? bytes.size() - 1 : bytes.size();
+  // An ESC at the end (or in UTF-8 a U+009C's lead byte) may be the first half of ST: it stays
+  // for the next bytes.
+  const bool half_st = bytes.back() == esc_byte ||
+                       (options.utf8 && static_cast<unsigned char>(bytes.back()) == st_utf8_lead);
+  const std::size_t whole = half_st ? bytes.size() - 1 : bytes.size();
   if (whole > longest_kept_sequence || (options.inside == key_sequence::string && whole > 0)) {
     return make_drop(whole, key_sequence::string);
   }
