@@ -6,7 +6,22 @@
 
 namespace kz {
 
-void terminal_line_follow(terminal_line& line, std::string_view bytes, int columns) {
+namespace {
+
+// Where a tab takes the cursor: tab stops are every 8 columns of a row, and a tab never wraps.
+int after_tab(int length, int columns) {
+  if (columns <= 0) {
+    return (length / 8 + 1) * 8;
+  }
+  const int column = length % columns;
+  const int stop = std::max(column, std::min((column / 8 + 1) * 8, columns - 1));
+  return length - column + stop;
+}
+
+}  // namespace
+
+void terminal_line_follow(terminal_line& line, std::string_view bytes, int columns,
+                          bool line_feed_moves_down) {
   for (const char c : bytes) {
     switch (c) {
       case '\r':
@@ -14,13 +29,13 @@ void terminal_line_follow(terminal_line& line, std::string_view bytes, int colum
         break;
       case '\n':
         // What is left of the line is the cursor's column on the row it goes down to.
-        line.length = columns > 0 ? line.length % columns : 0;
+        line.length = line_feed_moves_down && columns > 0 ? line.length % columns : 0;
         break;
       case '\b':
         line.length = std::max(line.length - 1, 0);
         break;
       case '\t':
-        line.length = (line.length / 8 + 1) * 8;
+        line.length = after_tab(line.length, columns);
         break;
       case '\a':
         break;

@@ -19,12 +19,13 @@ struct terminal_line {
   bool ours = true;
 };
 
-// Follows the cursor through bytes written to standard output on the terminal: CR starts a
-// line, backspace goes back one column, tab to the next multiple of 8, bell nowhere; every other
-// byte is one cell. A line feed starts a line too where it also returns to the row's start (a
-// console that makes it CR LF, columns 0); where it only moves down (a terminal with its output
-// processing off, in a window columns wide) the new row goes on from the same column.
-void terminal_line_follow(terminal_line& line, std::string_view bytes, int columns = 0);
+// Follows the cursor through bytes written to standard output on the terminal, in a window
+// columns wide (0 where that is not known): CR starts a line, backspace goes back one column,
+// tab to the next multiple of 8 on its row but no further than the row's last column, bell
+// nowhere; every other byte is one cell. A line feed starts a line too, unless it only moves
+// down (a terminal with its output processing off): then the new row goes on from the column.
+void terminal_line_follow(terminal_line& line, std::string_view bytes, int columns = 0,
+                          bool line_feed_moves_down = false);
 
 // The bytes that write text over the line's last back columns, in a window columns wide:
 // back backspaces, then the text. A first text (back 0) that would reach the window's last

@@ -61,6 +61,16 @@ class CountdownPlace(TerminalTest):
         rows = [row.rstrip() for row in term.rows()]
         self.assertEqual(rows[1:4], ["x" * 60, " " * 60 + "y" * 17 + "?", " (1) N"], rows)
 
+    def test_tab_to_the_last_column(self):
+        """A tab near the row's end stops in its last column: the countdown starts the next row,
+        and no backspace goes back past that row's start."""
+        question = "x" * 75 + "\t"
+        term = self.terminal(kz("ASK", question, "YN", "DEFAULT=N", "TIMEOUT=3"),
+                             before="clear;")
+        self.assertEqual(term.exit_status(timeout=7), 2)
+        rows = [row.rstrip() for row in term.rows()]
+        self.assertEqual(rows[1:3], ["x" * 75, " (1) N"], rows)
+
     def test_standard_output_on_another_terminal(self):
         """The question, its countdown and the key go to the second window's terminal, steps in
         place there; the controlling terminal's cursor stays put until the end, when it goes to
