@@ -16,11 +16,16 @@ TEST(TerminalLine, FollowsTheText) {
     const char* name;
     std::string bytes;
     int length;
+    int columns = 0;  // where a line feed only moves down
   };
   const std::vector<follow_case> cases = {
       {"plain text", "Deploy? ", 8},
       {"a new line starts it again", "old text\r\nQ? ", 3},
       {"a carriage return alone too", "abc\rxy", 2},
+      {"a line feed that returns too", "abc\nxy", 2},
+      {"a line feed that only moves down keeps the column", "abc\nxy", 5, 80},
+      {"the column of a wrapped line's last row", std::string(85, 'x') + "\nab", 7, 80},
+      {"and after a CR LF the row's start", "abc\r\nxy", 2, 80},
       {"a backspace goes back one", "abc\b\b", 1},
       {"never before the line's start", "a\b\b\b", 0},
       {"a tab to the next multiple of 8", "ab\tc", 9},
@@ -29,7 +34,7 @@ TEST(TerminalLine, FollowsTheText) {
   };
   for (const follow_case& c : cases) {
     terminal_line line;
-    kz::terminal_line_follow(line, c.bytes);
+    kz::terminal_line_follow(line, c.bytes, c.columns);
     EXPECT_EQ(line.length, c.length) << c.name;
     EXPECT_TRUE(line.ours) << c.name;
   }

@@ -6,12 +6,15 @@
 
 namespace kz {
 
-void terminal_line_follow(terminal_line& line, std::string_view bytes) {
+void terminal_line_follow(terminal_line& line, std::string_view bytes, int columns) {
   for (const char c : bytes) {
     switch (c) {
       case '\r':
-      case '\n':
         line.length = 0;
+        break;
+      case '\n':
+        // What is left of the line is the cursor's column on the row it goes down to.
+        line.length = columns > 0 ? line.length % columns : 0;
         break;
       case '\b':
         line.length = std::max(line.length - 1, 0);

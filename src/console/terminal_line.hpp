@@ -19,10 +19,12 @@ struct terminal_line {
   bool ours = true;
 };
 
-// Follows the cursor through bytes written to standard output on the terminal: CR and LF start
-// a line, backspace goes back one column, tab to the next multiple of 8, bell nowhere; every
-// other byte is one cell.
-void terminal_line_follow(terminal_line& line, std::string_view bytes);
+// Follows the cursor through bytes written to standard output on the terminal: CR starts a
+// line, backspace goes back one column, tab to the next multiple of 8, bell nowhere; every other
+// byte is one cell. A line feed starts a line too where it also returns to the row's start (a
+// console that makes it CR LF, columns 0); where it only moves down (a terminal with its output
+// processing off, in a window columns wide) the new row goes on from the same column.
+void terminal_line_follow(terminal_line& line, std::string_view bytes, int columns = 0);
 
 // The bytes that write text over the line's last back columns, in a window columns wide:
 // back backspaces, then the text. A first text (back 0) that would reach the window's last

@@ -50,6 +50,17 @@ class CountdownPlace(TerminalTest):
         self.assertEqual(rows[1:3], [question[:60], question[60:] + " (1) Y"], rows)
         self.assertEqual([row for row in rows[3:] if row], [])
 
+    def test_line_feed_in_the_question(self):
+        """A line feed only moves down on the raw terminal, as on the PC: the question's second
+        row goes on from the column the first ended in, and a countdown that would reach the
+        window's last column from there starts the next row, whole."""
+        question = "x" * 60 + "\n" + "y" * 17 + "?"
+        term = self.terminal(kz("ASK", question, "YN", "DEFAULT=N", "TIMEOUT=3"),
+                             before="clear;")
+        self.assertEqual(term.exit_status(timeout=7), 2)
+        rows = [row.rstrip() for row in term.rows()]
+        self.assertEqual(rows[1:4], ["x" * 60, " " * 60 + "y" * 17 + "?", " (1) N"], rows)
+
     def test_standard_output_on_another_terminal(self):
         """The question, its countdown and the key go to the second window's terminal, steps in
         place there; the controlling terminal's cursor stays put until the end, when it goes to

@@ -177,9 +177,9 @@ void posix_platform::text_moved_cursor() {
   cursor_.wrap_pending = false;
 }
 
-void posix_platform::cursor_note_stdout(std::string_view bytes) {
+void posix_platform::cursor_note_stdout(std::string_view bytes, int line_feed_columns) {
   cursor_.stdout_written = true;
-  terminal_line_follow(cursor_.stdout_line, bytes);
+  terminal_line_follow(cursor_.stdout_line, bytes, line_feed_columns);
 }
 
 void posix_platform::cursor_follow_stdout(std::string_view bytes) {

@@ -192,6 +192,10 @@ class posix_platform final : public platform {
   // The width of the window standard output's text is in: the terminal's own, or the one of
   // another terminal standard output is on (asked each time: no SIGWINCH comes for it).
   int stdout_columns();
+  // That width where a line feed on standard output's terminal only moves down (the terminal
+  // the keys come from while raw, another whose output modes say so), 0 where it also returns
+  // to the row's start or standard output is no terminal.
+  int stdout_line_feed_columns();
   // Ends the drawing and the key input once the terminal went to another process group for
   // good (see terminal_taken_for_good).
   void notice_terminal_taken();
@@ -249,7 +253,8 @@ class posix_platform final : public platform {
   void text_moved_cursor();
   // Standard output's text is about to be written: its line is followed, and its cursor is
   // never asked of the terminal from now on.
-  void cursor_note_stdout(std::string_view bytes);
+  // line_feed_columns as stdout_line_feed_columns gives it.
+  void cursor_note_stdout(std::string_view bytes, int line_feed_columns);
   // Standard output's text went to the terminal: the cursor is followed through it where that
   // can be told, and forgotten otherwise.
   void cursor_follow_stdout(std::string_view bytes);

@@ -188,6 +188,21 @@ int posix_platform::stdout_columns() {
   return screen_columns;
 }
 
+int posix_platform::stdout_line_feed_columns() {
+  if (!tty_.stdout_is_terminal) {
+    return 0;
+  }
+  if (tty_.stdout_on_tty) {
+    return tty_.raw ? tty_.window.columns : 0;
+  }
+  termios modes{};
+  if (tcgetattr(STDOUT_FILENO, &modes) != 0) {
+    return 0;
+  }
+  const bool returns = (modes.c_oflag & OPOST) != 0 && (modes.c_oflag & ONLCR) != 0;
+  return returns ? 0 : stdout_columns();
+}
+
 bool posix_platform::write_all(int fd, std::string_view bytes) {
   const std::size_t length = bytes.size();
   while (!bytes.empty()) {
@@ -292,7 +307,8 @@ void posix_platform::notice_terminal_taken() {
 void posix_platform::bell() { write_tty(bell_byte); }
 
 void posix_platform::write_stdout(std::string_view bytes) {
-  cursor_note_stdout(bytes);
+  cursor_note_stdout(bytes,
+                     bytes.find('\n') == std::string_view::npos ? 0 : stdout_line_feed_columns());
   // On a terminal no text sends a control sequence of its own.
   const std::string encoded =
       tty_.stdout_is_terminal ? encode_for_terminal(bytes, utf8_) : encode_for_stdout(bytes, utf8_);
