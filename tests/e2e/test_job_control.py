@@ -163,29 +163,36 @@ class StoppedJobs(ShellTest):
                     for mark in (b"\x1b[?25", "═".encode()):
                         self.assertNotIn(mark, sent, "drawn again after the kill")
 
-
     def test_fg_after_a_stop(self):
-        """Ctrl-Z, then fg: the menu is drawn again and answers, and nothing but the program
-        is left in its job (the watch over the stopped job is gone)."""
-        for shell, argv in available_shells():
-            with self.subTest(shell=shell):
-                term = self.shell(argv)
-                term.type_line(kz(*MENU))
-                term.wait_text("Beta")
-                pid = term.program_pid()
-                time.sleep(0.2)
-                term.keys("C-z")
-                wait_until(lambda: process_state(pid) == "T", "the stop", timeout=3)
-                term.wait_for(term.rows_end_in_prompt, 5, "the prompt after the stop")
-                self.assertEqual(len(group_members(pid)), 2, "the program and its watch")
-                term.type_line("fg")
-                term.wait_text("Alpha")
-                wait_until(lambda: group_members(pid) == [pid], "the watch's end", timeout=3)
-                term.keys("Down")
-                term.keys("Enter")
-                term.wait_text("Executing: Beta")
-                term.type_line('echo "kz-status-$?"')
-                term.wait_text("kz-status-2")
+        """Stopped, then fg: the whole menu is drawn again over what the shell wrote, and it
+        answers. Ctrl-Z leaves the program and its watch in the job, and fg only the program.
+        kill -STOP cannot be caught: the terminal stays raw meanwhile, which dash leaves as it
+        is (its command line then ends with Ctrl-J), and hands back unchanged at fg."""
+        for how in ("Ctrl-Z", "kill -STOP"):
+            for shell, argv in available_shells():
+                with self.subTest(shell=shell, stop=how):
+                    term = self.shell(argv)
+                    term.type_line(kz(*MENU))
+                    term.wait_text("Beta")
+                    pid = term.program_pid()
+                    time.sleep(0.2)
+                    if how == "Ctrl-Z":
+                        term.keys("C-z")
+                    else:
+                        os.kill(pid, signal.SIGSTOP)
+                    wait_until(lambda: process_state(pid) == "T", "the stop", timeout=3)
+                    term.wait_for(lambda: PROMPT in term.text(), 5, "the shell's prompt")
+                    members = 2 if how == "Ctrl-Z" else 1
+                    self.assertEqual(len(group_members(pid)), members, "the job's processes")
+                    term.literal("fg")
+                    term.keys("C-j")
+                    term.wait_for(lambda: PROMPT not in term.text(), 5, "the menu drawn again")
+                    wait_until(lambda: group_members(pid) == [pid], "the watch's end", timeout=3)
+                    term.keys("Down")
+                    term.keys("Enter")
+                    term.wait_text("Executing: Beta")
+                    term.type_line('echo "kz-status-$?"')
+                    term.wait_text("kz-status-2")
 
 
 class StopsNobodyCanContinue(TerminalTest):

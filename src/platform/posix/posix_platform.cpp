@@ -219,6 +219,14 @@ void posix_platform::after_continue() {
       raise(SIGTTOU);
       break;
     case continue_meaning::nothing:
+      // A stray continue, or a stop by SIGSTOP (which leaves no trace) after which the shell
+      // handed the terminal back as it was: dash does so, having written its report and its
+      // prompt over the menu meanwhile. A full-screen frame is drawn again whole; a question's
+      // line on standard output is left as it stands.
+      if (screen_.presented && screen_.last_frame.direct_mode) {
+        presenter_forget(screen_.presenter);
+        redraw();
+      }
       break;
   }
 }
