@@ -61,6 +61,17 @@ TEST(WordReader, EndMarkerRepeats) {
   }
 }
 
+// What is left after each word bounds the words still to come; nothing after the last.
+TEST(WordReader, CharactersLeftAfterEachWord) {
+  kz::store_command_tail(" \t MENU a,\"b c\"  d");
+  EXPECT_EQ(kz::tail_characters_left(), 15u) << "the leading blanks and tab are not counted";
+  const std::size_t left_after[] = {10, 8, 3, 0, 0};
+  for (const std::size_t left : left_after) {
+    kz::next_word();
+    EXPECT_EQ(kz::tail_characters_left(), left);
+  }
+}
+
 TEST(WordReader, LongTailIsNotCut) {
   std::string tail = " MENU";
   for (int i = 0; i < 60; ++i) {

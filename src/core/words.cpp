@@ -82,6 +82,12 @@ std::string_view next_word() {
 
 int word_position() { return reader.tail_position; }
 
+std::size_t tail_characters_left() {
+  const std::size_t size = reader.command_tail.size() - reader.trimmed;
+  const auto at = static_cast<std::size_t>(reader.tail_position);
+  return at >= size ? 0 : size - at;
+}
+
 void return_to_word(int position) {
   reader.tail_position = position;
   reader.last_word = word_span{};

@@ -17,6 +17,8 @@ std::string_view next_word();
 // Where the reader stands, and a return there: for a look at the words ahead that reads them
 // again afterwards.
 int word_position();
+// The characters of the tail after the reader's place: the words left hold no more.
+std::size_t tail_characters_left();
 void return_to_word(int position);
 
 // Where a word stands in the tail as it was stored: its first character and one past its

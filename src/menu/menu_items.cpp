@@ -109,6 +109,11 @@ std::string_view item_source(int n) {
 void read_menu_items(bool keep_sources) {
   state = menu_items_state{};
   state.items = list_create();
+  // Room for as many items as the words left can make, a word and its separator taking two
+  // characters at least, each shown with seven more: a long menu's list then grows without
+  // copying itself, and only the room it fills is ever touched.
+  const std::size_t most_items = tail_characters_left() / 2 + 1;
+  list_reserve(state.items, most_items, tail_characters_left() + most_items * 7);
   // The script's own tail, walked in step with the words.
   std::optional<source_walker> source;
   if (keep_sources) {

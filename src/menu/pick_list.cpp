@@ -74,6 +74,11 @@ string_list list_create() {
   return string_list{};
 }
 
+void list_reserve(string_list& list, std::size_t entries, std::size_t characters) {
+  list.ends.reserve(entries);
+  list.characters.reserve(characters);
+}
+
 void list_append(string_list& list, std::string_view t) {
   list.characters += t.substr(0, 255);
   list.ends.push_back(list.characters.size());

@@ -27,6 +27,8 @@ pick_list_state& pick_list_module();
 void pick_list_reset();
 // A new empty list; top_index back to 1.
 string_list list_create();
+// Room for the entries and their characters, so that the list grows without copies.
+void list_reserve(string_list& list, std::size_t entries, std::size_t characters);
 // Appends the text, cut to 255 characters.
 void list_append(string_list& list, std::string_view t);
 // Entry n (from 1); 0 or below gives the empty text; past the end stops with runtime error 308.
