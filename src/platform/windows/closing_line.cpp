@@ -95,15 +95,7 @@ void windows_platform::write_closing_line() {
                           : in_code_page(utf8_to_wide(*closing_line_, false), code_page);
   bytes += "\r\n";
   // A pipe whose reader has gone or a full disk: the write fails, and the run ends as it would.
-  std::string_view rest = bytes;
-  while (!rest.empty()) {
-    DWORD written = 0;
-    if (!WriteFile(out, rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr) ||
-        written == 0) {
-      return;
-    }
-    rest.remove_prefix(written);
-  }
+  write_file_bytes(out, bytes);
 }
 
 }  // namespace kz

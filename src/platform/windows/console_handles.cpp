@@ -1,5 +1,5 @@
-// The console lock, the handle tests, the console's text writes and the coordinates shared by
-// the machine's files.
+// The console lock, the handle tests, the writes of console text and of file bytes, and the
+// coordinates shared by the machine's files.
 #include "platform/windows/console_handles.hpp"
 
 #include <algorithm>
@@ -16,6 +16,17 @@ void write_console_text(HANDLE handle, std::wstring_view text) {
       return;
     }
     at += written;
+  }
+}
+
+void write_file_bytes(HANDLE handle, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    const auto count = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
+    if (!WriteFile(handle, bytes.data(), count, &written, nullptr) || written == 0) {
+      return;
+    }
+    bytes.remove_prefix(written);
   }
 }
 
