@@ -427,39 +427,48 @@ std::uint16_t key_of_terminal_byte(std::uint8_t byte) {
   return control ? no_form_key : code;
 }
 
-std::string encode_for_stdout(std::string_view text, bool utf8) {
+namespace {
+
+// Each byte of the text in the form the rule gives it: a view of the byte itself, or the text
+// that stands for it.
+template <typename Form>
+std::string encode_each_byte(std::string_view text, Form form) {
   std::string out;
   out.reserve(text.size() * 2);
-  const bool eight_bit = !utf8 && state().latin1;
-  for (const char c : text) {
-    const auto b = static_cast<std::uint8_t>(c);
-    if (b == no_form_byte) {
-      out += '?';
-    } else if (b < 0x80 || (!utf8 && !eight_bit)) {
-      out += c;
-    } else {
-      out += code_page_glyph(b, utf8);
-    }
+  for (const char& c : text) {
+    out += form(c);
   }
   return out;
 }
 
-std::string encode_for_terminal(std::string_view text, bool utf8) {
-  std::string out;
-  out.reserve(text.size() * 2);
+}  // namespace
+
+std::string encode_for_stdout(std::string_view text, bool utf8) {
   const bool eight_bit = !utf8 && state().latin1;
-  for (const char c : text) {
+  return encode_each_byte(text, [utf8, eight_bit](const char& c) -> std::string_view {
+    const auto b = static_cast<std::uint8_t>(c);
+    if (b == no_form_byte) {
+      return "?";
+    }
+    if (b < 0x80 || (!utf8 && !eight_bit)) {
+      return {&c, 1};
+    }
+    return code_page_glyph(b, utf8);
+  });
+}
+
+std::string encode_for_terminal(std::string_view text, bool utf8) {
+  const bool eight_bit = !utf8 && state().latin1;
+  return encode_each_byte(text, [utf8, eight_bit](const char& c) -> std::string_view {
     const auto b = static_cast<std::uint8_t>(c);
     const bool acted_on = c == '\r' || c == '\n' || c == '\t' || c == '\b' || c == '\a';
     // Outside UTF-8, 0x80-0x9F are the 8-bit control codes (0x9B is CSI) to a terminal.
     const bool control = b < 0x20 || b == 0x7F || (!utf8 && b >= 0x80 && b <= 0x9F);
     if ((control && !acted_on) || (b >= 0x80 && (utf8 || eight_bit))) {
-      out += code_page_glyph(b, utf8);
-    } else {
-      out += c;
+      return code_page_glyph(b, utf8);
     }
-  }
-  return out;
+    return {&c, 1};
+  });
 }
 
 bool locale_names_utf8(const char* lc_all, const char* lc_ctype, const char* lang) {

@@ -82,6 +82,11 @@ std::string_view skip_leading(std::string_view t) {
   return first == std::string_view::npos ? std::string_view() : t.substr(first);
 }
 
+std::string_view skip_blanks_and_tabs(std::string_view t) {
+  const std::string_view rest = skip_leading(t);
+  return rest.substr(0, rest.find_last_not_of(blanks_and_tabs) + 1);
+}
+
 text trim_trailing(std::string_view t) {
   const std::size_t last = t.find_last_not_of(blank);
   return last == std::string_view::npos ? text() : text(t.substr(0, last + 1));

@@ -42,6 +42,8 @@ text to_upper(std::string_view t);
 text trim_leading(std::string_view t);
 // The same as a view into t, without the copy.
 std::string_view skip_leading(std::string_view t);
+// Without leading and trailing blanks and tabs, as a view into t.
+std::string_view skip_blanks_and_tabs(std::string_view t);
 // Without trailing blanks (trailing tabs stay).
 text trim_trailing(std::string_view t);
 // trim_trailing, then trim_leading.

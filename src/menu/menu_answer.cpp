@@ -14,17 +14,10 @@ namespace {
 // As much of a wrong value as its message shows, like KZCP's.
 constexpr std::size_t shown_value_capacity = 20;
 
-bool blank_or_tab(char c) { return c == ' ' || c == '\t'; }
-
 }  // namespace
 
 answer_setting answer_setting_of(std::string_view value) {
-  while (!value.empty() && blank_or_tab(value.front())) {
-    value.remove_prefix(1);
-  }
-  while (!value.empty() && blank_or_tab(value.back())) {
-    value.remove_suffix(1);
-  }
+  value = skip_blanks_and_tabs(value);
   answer_setting setting{answer_output::unknown, text(value)};
   const text upper = to_upper(value);
   if (upper.empty()) {
