@@ -274,20 +274,15 @@ bool sent_the_same(const presenter_state& p, const cell& want) {
   return want.attr == now || (is_blank(want) && background(want.attr) == background(now));
 }
 
-// The cells from the cursor up to column, on its row, sent again instead of a move over them
-// where that is shorter: a gap of a blank or two between words after a clear. False leaves
-// the cursor to be moved.
-bool resend_gap(presenter_state& p, const cell* want_row, cell* have_row, int window_row,
-                int column) {
+// Whether the cells from the cursor up to column, on its row, are shorter sent again than the
+// move over them: a gap of a blank or two between words after a clear.
+bool gap_shorter(const presenter_state& p, const cell* want_row, int window_row, int column,
+                 std::size_t move) {
   if (!p.cursor_at || p.cursor_at->row != window_row || p.cursor_at->column >= column) {
     return false;
   }
-  const int from = p.cursor_at->column;
-  const std::size_t move = sequence_cheapest_move(p.cursor_at, screen_position{window_row, column},
-                                                  p.line_feed_moves_down)
-                               .size();
   std::size_t bytes = 0;
-  for (int c = from; c < column; ++c) {
+  for (int c = p.cursor_at->column; c < column; ++c) {
     if (!sent_the_same(p, want_row[c])) {
       return false;
     }
@@ -296,12 +291,27 @@ bool resend_gap(presenter_state& p, const cell* want_row, cell* have_row, int wi
       return false;
     }
   }
-  for (int c = from; c < column; ++c) {
-    p.out += code_page_glyph(want_row[c].ch, p.utf8);
-    have_row[c] = want_row[c];
-  }
-  p.cursor_at = screen_position{window_row, column};
   return true;
+}
+
+// The cursor to column on its row: over the cells before it sent again where that is shorter
+// (gap_shorter), by the cheapest move otherwise.
+void reach_cell(presenter_state& p, const cell* want_row, cell* have_row, int window_row,
+                int column) {
+  const screen_position to{window_row, column};
+  if (p.cursor_at == to) {
+    return;
+  }
+  const std::string move = sequence_cheapest_move(p.cursor_at, to, p.line_feed_moves_down);
+  if (gap_shorter(p, want_row, window_row, column, move.size())) {
+    for (int c = p.cursor_at->column; c < column; ++c) {
+      p.out += code_page_glyph(want_row[c].ch, p.utf8);
+      have_row[c] = want_row[c];
+    }
+  } else {
+    p.out += move;
+  }
+  p.cursor_at = to;
 }
 
 // Sends the cell at column, which differs from what the terminal shows, moving there first.
@@ -311,9 +321,7 @@ cells_drawn draw_cell(render_pass& r, const cell* want_row, cell* have_row, int 
   const cell& want = want_row[column];
   cell& have = have_row[column];
   begin_output(r);
-  if (!resend_gap(p, want_row, have_row, window_row, column)) {
-    move_cursor(p, screen_position{window_row, column});
-  }
+  reach_cell(p, want_row, have_row, window_row, column);
   if (!want.known) {
     // A cell that went back to never drawn (a restored area): blank, as the terminal was
     // before the program drew there.

@@ -136,7 +136,7 @@ void sequence_sgr_change(std::string& out, int from, std::uint8_t to) {
 
 void sequence_erase_characters(std::string& out, int n) {
   out += "\x1b[";
-  out += std::to_string(n);
+  append_number(out, n);
   out += 'X';
 }
 

@@ -174,6 +174,14 @@ struct sigaction ending_action() {
   return action;
 }
 
+// The kernel's own action for a signal: for a stop, a death or a stopped process.
+struct sigaction signal_default_action() {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = SIG_DFL;
+  return action;
+}
+
 struct sigaction write_signal_action() {
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
@@ -251,9 +259,7 @@ void signals_default_while_stopped() {
   if (record.ending_at_default) {
     return;
   }
-  struct sigaction default_action {};
-  sigemptyset(&default_action.sa_mask);
-  default_action.sa_handler = SIG_DFL;
+  const struct sigaction default_action = signal_default_action();
   for_each_ending_signal([&](int signal_number) {
     if (valid_signal(signal_number) && record.installed[signal_number]) {
       sigaction(signal_number, &default_action, nullptr);
@@ -288,9 +294,7 @@ sigset_t signals_ending_caught() {
 }
 
 void signals_stop() {
-  struct sigaction default_action {};
-  sigemptyset(&default_action.sa_mask);
-  default_action.sa_handler = SIG_DFL;
+  const struct sigaction default_action = signal_default_action();
   struct sigaction ours {};
   if (sigaction(SIGTSTP, &default_action, &ours) != 0) {
     raise(SIGSTOP);
@@ -310,9 +314,7 @@ void signals_stop() {
 void signals_die_by(int signal_number) {
   // Like the signal's own default action, this leaves other modules' stdio buffers unflushed:
   // flushing could block on a terminal that does not read.
-  struct sigaction default_action {};
-  sigemptyset(&default_action.sa_mask);
-  default_action.sa_handler = SIG_DFL;
+  const struct sigaction default_action = signal_default_action();
   sigaction(signal_number, &default_action, nullptr);
   sigset_t unblock;
   sigemptyset(&unblock);

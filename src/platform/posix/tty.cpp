@@ -94,7 +94,7 @@ void posix_platform::restore_terminal() {
   // In reverse of the setup: what the presenter changed, then the modes.
   presenter_teardown_to(screen_.presenter, tty_.out);
   flush_tty();
-  if (tty_.raw && !tty_.lost) {
+  if (tty_.raw) {
     signals_restore_modes_on_fault(false);
     // Ending by a signal, the modes come back at once: waiting for the output to drain could
     // wait for ever on a terminal that does not read.
