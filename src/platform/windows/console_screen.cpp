@@ -15,14 +15,13 @@ namespace {
 // Cells per WriteConsoleOutputW or ReadConsoleOutputW: older consoles refuse buffers over 64 KB.
 constexpr int cells_per_call = 8000;
 
-// A block as the console's own cells.
-std::vector<CHAR_INFO> to_char_info(const std::vector<console_cell>& cells) {
-  std::vector<CHAR_INFO> out(cells.size());
+// A block as the console's own cells, in out.
+void to_char_info(const std::vector<console_cell>& cells, std::vector<CHAR_INFO>& out) {
+  out.resize(cells.size());
   for (std::size_t i = 0; i < cells.size(); ++i) {
     out[i].Char.UnicodeChar = cells[i].ch;
     out[i].Attributes = cells[i].attr;
   }
-  return out;
 }
 
 // Reads (or writes) the rectangle in slices of whole rows small enough for any console.
@@ -93,7 +92,8 @@ void windows_platform::present_locked(const screen_frame& frame) {
     if (!block.read_first) {
       continue;
     }
-    std::vector<CHAR_INFO> read(block.cells.size());
+    std::vector<CHAR_INFO>& read = screen_.block_cells;
+    read.resize(block.cells.size());
     const int columns = block.rect.columns;
     for_each_slice(block.rect, [&](int y, int rows, SMALL_RECT region) {
       const COORD size{to_short(columns), to_short(rows)};
@@ -105,7 +105,8 @@ void windows_platform::present_locked(const screen_frame& frame) {
   }
   console_presenter_commit(presenter, frame, plan);
   for (const console_block& block : plan.blocks) {
-    std::vector<CHAR_INFO> cells = to_char_info(block.cells);
+    std::vector<CHAR_INFO>& cells = screen_.block_cells;
+    to_char_info(block.cells, cells);
     const int columns = block.rect.columns;
     for_each_slice(block.rect, [&](int y, int rows, SMALL_RECT region) {
       const COORD size{to_short(columns), to_short(rows)};

@@ -50,6 +50,8 @@ struct drawn_console {
   bool presented = false;
   cell_grid last_cells{};
   screen_frame last_frame;
+  // A block's cells as the console's own, kept from frame to frame so that no frame allocates.
+  std::vector<CHAR_INFO> block_cells;
   // The cursor's look found at start, given back at the end if it was changed.
   CONSOLE_CURSOR_INFO saved_cursor{};
   bool cursor_changed = false;
