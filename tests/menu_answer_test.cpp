@@ -176,31 +176,34 @@ TEST(MenuAnswer, EnvironmentItemGivesTheVariablesWholeValue) {
 // Characters the code page lacks come out as the script wrote them; the box shows '?'.
 TEST(MenuAnswer, TextKeepsWhatTheCodePageLacks) {
   const std::string item = "Caf\xC3\xA9 \xE2\x9C\x93 \xE6\x97\xA5\xE6\x9C\xAC";  // Café ✓ 日本
-  {
+  using namespace std::string_literals;
+  struct lacking_case {
+    const char* name;
+    const char* variable;  // set to item in UTF-8, when not null
+    std::string tail;
+    std::string out;
+    std::string shown;  // on the screen, when not empty
+  };
+  const lacking_case cases[] = {
+      // Stored as the character the code page cannot hold, which the terminal shows as '?'.
+      {"an item on the command line", nullptr, " MENU \xE2\x9C\x93 \"" + item + "\" Quit",
+       item + "\n", "B. Caf\x82 \0 \0\0  "s},
+      {"an environment item", "PLACE", " MENU \xE6\x97\xA5 E:PLACE", item + "\n", ""},
+      // A byte that is no UTF-8 stays itself on both sides.
+      {"a byte that is no UTF-8", nullptr, " MENU \xFF \"a\xFF\xC3\xA9\"", "a\xFF\xC3\xA9\n", ""},
+  };
+  for (const lacking_case& c : cases) {
     fake_platform fake;
     fake.set_env("KZOUT", "text");
+    if (c.variable != nullptr) {
+      fake.set_env_utf8(c.variable, item);
+    }
     fake.key('b');
-    EXPECT_EQ(kz_test::run_utf8_program(fake, " MENU \xE2\x9C\x93 \"" + item + "\" Quit"), 2);
-    EXPECT_EQ(fake.out, item + "\n");
-    // Stored as the character the code page cannot hold, which the terminal shows as '?'.
-    using namespace std::string_literals;
-    EXPECT_TRUE(kz_test::screen_contains(fake, "B. Caf\x82 \0 \0\0  "s));
-  }
-  {
-    fake_platform fake;
-    fake.set_env("KZOUT", "text");
-    fake.set_env_utf8("PLACE", item);
-    fake.key('b');
-    EXPECT_EQ(kz_test::run_utf8_program(fake, " MENU \xE6\x97\xA5 E:PLACE"), 2);
-    EXPECT_EQ(fake.out, item + "\n");
-  }
-  {
-    // A byte that is no UTF-8 stays itself on both sides.
-    fake_platform fake;
-    fake.set_env("KZOUT", "text");
-    fake.key('b');
-    EXPECT_EQ(kz_test::run_utf8_program(fake, " MENU \xFF \"a\xFF\xC3\xA9\""), 2);
-    EXPECT_EQ(fake.out, "a\xFF\xC3\xA9\n");
+    EXPECT_EQ(kz_test::run_utf8_program(fake, c.tail), 2) << c.name;
+    EXPECT_EQ(fake.out, c.out) << c.name;
+    if (!c.shown.empty()) {
+      EXPECT_TRUE(kz_test::screen_contains(fake, c.shown)) << c.name;
+    }
   }
 }
 

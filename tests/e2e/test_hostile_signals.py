@@ -132,20 +132,7 @@ class HostileConditions(unittest.TestCase):
     def blocked_write_then_sigterm(self, nofile):
         run = self.run_pty(MENU, nofile=nofile)
         run.wait_output(b"Painter")
-        run.stop_reading()
-        # Each resize redraws the whole menu; nobody reads, so the terminal's buffer fills and
-        # the program's write can go no further.
-        waiting = 0
-        last = -1
-        for i in range(400):
-            set_window(run.master, 25 + i % 2, 80 + i % 2)
-            time.sleep(0.01)
-            unread = struct.unpack("i", fcntl.ioctl(run.master, termios.FIONREAD, b"\0" * 4))[0]
-            waiting = waiting + 1 if unread == last else 0
-            last = unread
-            if waiting >= 10:
-                break
-        self.assertGreaterEqual(waiting, 10, "the terminal never filled")
+        self.fill_the_terminal(run)
         os.kill(run.pid, signal.SIGTERM)
         self.assertEqual(run.end(timeout=1.0), ("signal", signal.SIGTERM))
         self.assert_terminal_restored(run)
@@ -153,6 +140,8 @@ class HostileConditions(unittest.TestCase):
     def fill_the_terminal(self, run):
         """Stops reading and redraws the menu by resizes until its write can go no further."""
         run.stop_reading()
+        # Each resize redraws the whole menu; nobody reads, so the terminal's buffer fills and
+        # the program's write can go no further.
         waiting = 0
         last = -1
         for i in range(400):

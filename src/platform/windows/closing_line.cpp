@@ -43,27 +43,15 @@ source_text windows_platform::command_source() {
 }
 
 std::string windows_platform::environment_source(std::size_t index) {
-  // environment() lists the block in its order, one entry each.
-  std::string value;
-  wchar_t* block = GetEnvironmentStringsW();
-  if (block == nullptr) {
-    return value;
+  // environment() lists the same block in the same order, one entry each.
+  const std::vector<std::wstring> entries = environment_block();
+  if (index >= entries.size()) {
+    return std::string();
   }
-  std::size_t i = 0;
-  for (const wchar_t* entry = block; *entry != L'\0'; ++i) {
-    const std::wstring_view text(entry);
-    if (i == index) {
-      // A leading '=' belongs to the name, as environment_entry_of reads it.
-      const std::size_t equals = text.find(L'=', 1);
-      if (equals != std::wstring_view::npos) {
-        value = wide_to_utf8(text.substr(equals + 1));
-      }
-      break;
-    }
-    entry += text.size() + 1;
-  }
-  FreeEnvironmentStringsW(block);
-  return value;
+  // A leading '=' belongs to the name, as environment_entry_of reads it.
+  const std::wstring_view text = entries[index];
+  const std::size_t equals = text.find(L'=', 1);
+  return equals != std::wstring_view::npos ? wide_to_utf8(text.substr(equals + 1)) : std::string();
 }
 
 void windows_platform::set_closing_line(std::string line) { closing_line_ = std::move(line); }
@@ -95,15 +83,7 @@ void windows_platform::write_closing_line() {
                           : in_code_page(utf8_to_wide(*closing_line_, false), code_page);
   bytes += "\r\n";
   // A pipe whose reader has gone or a full disk: the write fails, and the run ends as it would.
-  std::string_view rest = bytes;
-  while (!rest.empty()) {
-    DWORD written = 0;
-    if (!WriteFile(out, rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr) ||
-        written == 0) {
-      return;
-    }
-    rest.remove_prefix(written);
-  }
+  write_file_bytes(out, bytes);
 }
 
 }  // namespace kz

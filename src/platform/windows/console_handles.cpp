@@ -1,5 +1,5 @@
-// The console lock, the handle tests, the console's text writes and the coordinates shared by
-// the machine's files.
+// The console lock, the handle tests, the writes of console text and of file bytes, the
+// environment block's entries and the coordinates shared by the machine's files.
 #include "platform/windows/console_handles.hpp"
 
 #include <algorithm>
@@ -16,6 +16,17 @@ void write_console_text(HANDLE handle, std::wstring_view text) {
       return;
     }
     at += written;
+  }
+}
+
+void write_file_bytes(HANDLE handle, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    const auto count = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
+    if (!WriteFile(handle, bytes.data(), count, &written, nullptr) || written == 0) {
+      return;
+    }
+    bytes.remove_prefix(written);
   }
 }
 
@@ -46,6 +57,20 @@ void close_handle(HANDLE& handle) {
     CloseHandle(handle);
   }
   handle = INVALID_HANDLE_VALUE;
+}
+
+std::vector<std::wstring> environment_block() {
+  std::vector<std::wstring> entries;
+  wchar_t* block = GetEnvironmentStringsW();
+  if (block == nullptr) {
+    return entries;
+  }
+  for (const wchar_t* entry = block; *entry != L'\0';) {
+    entries.emplace_back(entry);
+    entry += entries.back().size() + 1;
+  }
+  FreeEnvironmentStringsW(block);
+  return entries;
 }
 
 SHORT to_short(int v) { return static_cast<SHORT>(std::clamp(v, SHRT_MIN + 0, SHRT_MAX + 0)); }

@@ -31,15 +31,7 @@ void windows_platform::write_handle(HANDLE handle, bool console, std::string_vie
   // cannot hold as '?'.
   std::string file_bytes(bytes);
   std::replace(file_bytes.begin(), file_bytes.end(), static_cast<char>(no_form_byte), '?');
-  bytes = file_bytes;
-  while (!bytes.empty()) {
-    DWORD written = 0;
-    const auto count = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
-    if (!WriteFile(handle, bytes.data(), count, &written, nullptr) || written == 0) {
-      return;
-    }
-    bytes.remove_prefix(written);
-  }
+  write_file_bytes(handle, file_bytes);
 }
 
 void windows_platform::write_terminal(std::string_view glyphs) {

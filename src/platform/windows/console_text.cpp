@@ -13,22 +13,31 @@ namespace {
 bool is_high_surrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool is_low_surrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
+// The character at text[i], a surrogate pair as one (i moves past its first half); a lone
+// surrogate is U+FFFD.
+char32_t code_point_at(std::wstring_view text, std::size_t& i) {
+  const wchar_t c = text[i];
+  if (is_high_surrogate(c) && i + 1 < text.size() && is_low_surrogate(text[i + 1])) {
+    ++i;
+    return 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) +
+           (static_cast<char32_t>(text[i]) - 0xDC00);
+  }
+  if (is_high_surrogate(c) || is_low_surrogate(c)) {
+    return U'\uFFFD';
+  }
+  return static_cast<char32_t>(c);
+}
+
 }  // namespace
 
 std::string wide_to_code_page(std::wstring_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const wchar_t c = text[i];
-    if (is_high_surrogate(c) || is_low_surrogate(c)) {
-      // Outside the basic plane nothing has a code page form; the pair is one character.
-      if (is_high_surrogate(c) && i + 1 < text.size() && is_low_surrogate(text[i + 1])) {
-        ++i;
-      }
-      out += static_cast<char>(no_form_byte);
-      continue;
-    }
-    out += static_cast<char>(unicode_to_code_page(static_cast<char32_t>(c)));
+    const char32_t c = code_point_at(text, i);
+    // Outside the basic plane, and for a lone surrogate, nothing has a code page form.
+    out +=
+        static_cast<char>(c >= 0x10000 || c == U'\uFFFD' ? no_form_byte : unicode_to_code_page(c));
   }
   return out;
 }
@@ -54,14 +63,7 @@ std::string wide_to_utf8(std::wstring_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    auto c = static_cast<char32_t>(text[i]);
-    if (is_high_surrogate(text[i]) && i + 1 < text.size() && is_low_surrogate(text[i + 1])) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(text[i + 1]) - 0xDC00);
-      ++i;
-    } else if (is_high_surrogate(text[i]) || is_low_surrogate(text[i])) {
-      c = U'\uFFFD';
-    }
-    append_utf8(out, c);
+    append_utf8(out, code_point_at(text, i));
   }
   return out;
 }

@@ -3,6 +3,7 @@
 // system's version. The texts are converted by the pure console_text.
 #include <algorithm>
 
+#include "platform/windows/console_handles.hpp"
 #include "platform/windows/console_text.hpp"
 #include "platform/windows/windows_platform.hpp"
 
@@ -62,14 +63,8 @@ void windows_platform::start_tone(unsigned frequency_hz, unsigned duration_ms) {
 const std::vector<std::string>& windows_platform::environment() {
   if (!environment_) {
     environment_.emplace();
-    wchar_t* block = GetEnvironmentStringsW();
-    if (block != nullptr) {
-      for (const wchar_t* entry = block; *entry != L'\0';) {
-        const std::wstring_view text(entry);
-        environment_->push_back(environment_entry_of(text));
-        entry += text.size() + 1;
-      }
-      FreeEnvironmentStringsW(block);
+    for (const std::wstring& entry : environment_block()) {
+      environment_->push_back(environment_entry_of(entry));
     }
   }
   return *environment_;
