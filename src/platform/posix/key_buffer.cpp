@@ -7,6 +7,17 @@
 
 namespace kz {
 
+namespace {
+
+// What the bytes after those that d used are still part of: for a key or a drop, the rest of
+// the sequence or character it began; after anything else a new key starts.
+key_sequence continued_after(const key_decode& d) {
+  return d.answer == key_answer::drop || d.answer == key_answer::key ? d.continues
+                                                                     : key_sequence::none;
+}
+
+}  // namespace
+
 namespace detail {
 
 key_decode key_buffer_decode(const key_buffer& buffer, const key_buffer_context& context,
@@ -18,9 +29,7 @@ key_decode key_buffer_decode(const key_buffer& buffer, const key_buffer_context&
 
 key_take key_buffer_use(key_buffer& buffer, const key_buffer_context& context,
                         const key_decode& d) {
-  buffer.sequence = d.answer == key_answer::drop || d.answer == key_answer::key
-                        ? d.continues
-                        : key_sequence::none;
+  buffer.sequence = continued_after(d);
   buffer.bytes.erase(0, d.length);
   if (d.answer == key_answer::key) {
     // Lines piped in end in a line feed where a terminal's Enter sends a carriage return.
@@ -69,8 +78,7 @@ std::optional<screen_position> key_buffer_take_report(key_buffer& buffer,
       --buffer.reports_expected;
       return screen_position{d.report_row - 1, d.report_column - 1};
     }
-    inside = d.answer == key_answer::drop || d.answer == key_answer::key ? d.continues
-                                                                         : key_sequence::none;
+    inside = continued_after(d);
     at += d.length;
   }
   return std::nullopt;

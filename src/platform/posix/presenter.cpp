@@ -107,18 +107,11 @@ void clear_terminal(presenter_state& p, std::uint8_t attribute) {
   p.full_screen_attribute = attribute;
 }
 
-void move_cursor(presenter_state& p, screen_position to) {
-  // Most cells follow the one sent before them: the cursor stands there already.
-  if (p.cursor_at != to) {
-    p.out += sequence_cheapest_move(p.cursor_at, to, p.line_feed_moves_down);
-    p.cursor_at = to;
-  }
-}
-
 // A hidden cursor that stands elsewhere goes where the frame wants it.
 void settle_cursor(presenter_state& p) {
   if (p.cursor_target && p.cursor_at != p.cursor_target) {
-    move_cursor(p, *p.cursor_target);
+    p.out += sequence_cheapest_move(p.cursor_at, *p.cursor_target, p.line_feed_moves_down);
+    p.cursor_at = p.cursor_target;
   }
 }
 
