@@ -14,6 +14,14 @@ from harness import Terminal, TerminalTest, kz
 from pty_run import process_state, wait_until
 
 PROMPT = "kz$"
+
+
+def joined_rows(term):
+    """The screen's rows one after another: the shell's report of a stop is as long as the
+    program's path, and the prompt that follows it may stand across a row's end."""
+    return "".join(term.rows())
+
+
 # The shells, each interactive with job control and no start-up files of the user's.
 SHELLS = [("bash", ["bash", "--norc", "--noprofile", "-i"]), ("zsh", ["zsh", "-f", "-i"]),
           ("dash", ["dash", "-i"])]
@@ -181,12 +189,12 @@ class StoppedJobs(ShellTest):
                     else:
                         os.kill(pid, signal.SIGSTOP)
                     wait_until(lambda: process_state(pid) == "T", "the stop", timeout=3)
-                    term.wait_for(lambda: PROMPT in term.text(), 5, "the shell's prompt")
+                    term.wait_for(lambda: PROMPT in joined_rows(term), 5, "the shell's prompt")
                     members = 2 if how == "Ctrl-Z" else 1
                     self.assertEqual(len(group_members(pid)), members, "the job's processes")
                     term.literal("fg")
                     term.keys("C-j")
-                    term.wait_for(lambda: PROMPT not in term.text(), 5, "the menu drawn again")
+                    term.wait_for(lambda: PROMPT not in joined_rows(term), 5, "the menu drawn again")
                     wait_until(lambda: group_members(pid) == [pid], "the watch's end", timeout=3)
                     term.keys("Down")
                     term.keys("Enter")
