@@ -327,7 +327,7 @@ void exit_process(int code) {
     action();
   }
   present_screen();
-  machine().exit_process(code & 0xFF);
+  machine().exit_process(code);
   // The machine never returns from its exit; stop here should one ever do.
   std::abort();
 }

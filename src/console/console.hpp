@@ -93,7 +93,8 @@ bool pause_for_key();
 void sound_tone(unsigned frequency_hz, unsigned hundredths);
 // Registers an action for exit_process, run in order.
 void add_exit_action(std::function<void()> action);
-// Runs the exit actions, brings the terminal up to date and ends the process.
+// Runs the exit actions, brings the terminal up to date and ends the process with the code, an
+// exit status from 0 to 255.
 [[noreturn]] void exit_process(int code);
 // Reports the runtime error number on standard output and ends the process.
 [[noreturn]] void runtime_error(int number);

@@ -37,8 +37,8 @@ void program_reset(platform& m) {
   console_reset(m);
   periodic_reset();
   options_reset();
-  set_debug_mode(false);
-  store_command_tail("");
+  exit_reset();
+  words_reset();
   ask_reset();
   menu_mode_reset();
   saver_reset();
