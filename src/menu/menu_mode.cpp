@@ -62,11 +62,11 @@ void menu_mode() {
   if (plain) {
     const int selection =
         run_plain_menu(m.full_frame, m.menu_title, m.items, m.item_count, m.max_width);
-    hand_over_answer(answer.kind, selection);
+    hand_over_answer(answer.kind, m, selection);
     write_selection_and_exit(m.items, selection);
   }
   const int selection = run_menu(m.full_frame, m.menu_title, m.items, m.item_count, m.max_width);
-  hand_over_answer(answer.kind, selection);
+  hand_over_answer(answer.kind, m, selection);
   show_selection_and_exit(m.items, selection);
 }
 
