@@ -4,6 +4,7 @@
 
 #include "console/cells.hpp"
 #include "console/console.hpp"
+#include "console/key_waits.hpp"
 #include "fake/program_run.hpp"
 
 namespace {
@@ -196,7 +197,7 @@ TEST_F(Console, FlushKeysEmptiesQueueAndTypeahead) {
   fake.typeahead = {'x', 'y'};
   kz::flush_keys();
   EXPECT_EQ(kz::last_key(), 'y');
-  EXPECT_TRUE(kz::console().key_queue.empty());
+  EXPECT_TRUE(kz::key_waits().queue.empty());
   EXPECT_TRUE(fake.typeahead.empty());
 }
 

@@ -12,6 +12,7 @@
 
 #include "console/cells.hpp"
 #include "console/console.hpp"
+#include "console/key_waits.hpp"
 #include "fake/program_run.hpp"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "console/cells.hpp"
 #include "console/console.hpp"
+#include "console/key_waits.hpp"
 #include "console/periodic.hpp"
 #include "console/services.hpp"
 #include "fake/program_run.hpp"
@@ -238,7 +239,7 @@ TEST_F(ScreenSaver, KeyEndsTheDisplayAndRestoresEveryCellAndAttribute) {
   EXPECT_EQ(kz::console().current_attribute, 0x70);
   EXPECT_EQ(kz::console().alternate_attribute, 0x0F);
   EXPECT_EQ(kz::last_key(), kz::keys::down);
-  EXPECT_TRUE(kz::console().key_queue.empty());
+  EXPECT_TRUE(kz::key_waits().queue.empty());
   EXPECT_EQ(kz::saver().idle_ticks, 0);
 
   // One screen a second, cleared in the menu's colours, the two texts moving apart.

@@ -7,6 +7,7 @@
 #include "ask/ask_mode.hpp"
 #include "console/code_page.hpp"
 #include "console/console.hpp"
+#include "console/key_waits.hpp"
 #include "console/periodic.hpp"
 #include "console/services.hpp"
 #include "control/banner.hpp"
@@ -35,6 +36,7 @@ void program_reset(platform& m) {
   // First, before any text is converted: the characters of the run, as the machine read them.
   select_characters(m.characters());
   console_reset(m);
+  key_waits_reset();
   periodic_reset();
   options_reset();
   exit_reset();

@@ -3,6 +3,7 @@
 #include "core/exit.hpp"
 
 #include "console/console.hpp"
+#include "console/key_waits.hpp"
 #include "console/services.hpp"
 
 namespace kz {

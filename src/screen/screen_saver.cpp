@@ -5,6 +5,7 @@
 #include "screen/screen_saver.hpp"
 
 #include "console/console.hpp"
+#include "console/key_waits.hpp"
 #include "console/periodic.hpp"
 #include "console/services.hpp"
 #include "screen/colors.hpp"
