@@ -257,7 +257,7 @@ void posix_platform::exit_process(int code) {
   write_closing_line();
   // Nothing of ours is buffered (every write is a write()); other modules' stdio is.
   std::fflush(nullptr);
-  _exit(code & 0xFF);
+  _exit(code);
 }
 
 }  // namespace kz
