@@ -6,6 +6,7 @@
 
 #include "ask/ask_mode.hpp"
 #include "console/code_page.hpp"
+#include "console/code_page_text.hpp"
 #include "console/console.hpp"
 #include "console/key_waits.hpp"
 #include "console/periodic.hpp"
@@ -34,6 +35,7 @@ void check_system_version() {
 
 void program_reset(platform& m) {
   // First, before any text is converted: the characters of the run, as the machine read them.
+  code_page_text_reset();
   select_characters(m.characters());
   console_reset(m);
   key_waits_reset();

@@ -30,10 +30,6 @@
 
 namespace kz {
 
-bool posix_utf8_locale() {
-  return locale_names_utf8(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
-}
-
 posix_platform::posix_platform(bool utf8, character_choice characters)
     : utf8_(utf8), characters_(std::move(characters)) {
   // A closed standard descriptor would be handed to the terminal or the signal pipe by the next

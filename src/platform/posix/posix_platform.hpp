@@ -24,9 +24,6 @@
 
 namespace kz {
 
-// True when the locale names UTF-8: the first of LC_ALL, LC_CTYPE and LANG that is set decides.
-bool posix_utf8_locale();
-
 // The terminal and the standard descriptors, its modes and its window; tty.cpp owns it.
 struct terminal_link {
   int fd = -1;
