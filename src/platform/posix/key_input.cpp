@@ -38,7 +38,7 @@ bool posix_platform::wait_for_input(std::optional<std::int64_t> until_ns) {
   };
   // At the end of the input its descriptor is no longer watched: it would be ready forever.
   // Nor is a terminal given back to the shell: what is typed there is the shell's.
-  const nfds_t count = keys_.ended || tty_.given_back ? 0 : 1;
+  const nfds_t count = keys_.ended || stop_.given_back ? 0 : 1;
   std::optional<std::int64_t> wake = until_ns;
   if (parent_.look_at_ns != 0) {
     wake = wake ? std::min(*wake, parent_.look_at_ns) : parent_.look_at_ns;
