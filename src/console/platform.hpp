@@ -174,7 +174,8 @@ class platform {
   // that cannot be written changes nothing, the exit code included.
   virtual void set_closing_line(std::string line) = 0;
 
-  // The end: restores the terminal and ends the process with the code's low 8 bits.
+  // The end: restores the terminal and ends the process with the code, an exit status from 0
+  // to 255 (the exit routine keeps a level's low 8 bits).
   [[noreturn]] virtual void exit_process(int code) = 0;
 };
 
