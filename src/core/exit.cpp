@@ -3,19 +3,26 @@
 #include "core/exit.hpp"
 
 #include "console/console.hpp"
+#include "console/key_waits.hpp"
 #include "console/services.hpp"
 
 namespace kz {
 
 namespace {
 
-bool debug_flag = false;
+struct exit_state {
+  bool debug = false;  // DEBUG: the errorlevel is shown before the end
+};
+
+exit_state state;
 
 }  // namespace
 
-void set_debug_mode(bool on) { debug_flag = on; }
+void exit_reset() { state = exit_state{}; }
 
-bool debug_mode() { return debug_flag; }
+void set_debug_mode(bool on) { state.debug = on; }
+
+bool debug_mode() { return state.debug; }
 
 void error_sound() {
   sound_tone(300, 10);
@@ -34,7 +41,7 @@ void fatal_error(std::string_view message) {
 }
 
 void exit_with_errorlevel(int level) {
-  if (debug_flag) {
+  if (state.debug) {
     console_newline();
     console_write("DOS Errorlevel = " + long_to_text(level), -1);
   }
@@ -44,7 +51,8 @@ void exit_with_errorlevel(int level) {
   if (!accessible_presentation()) {
     set_position(24, 0);
   }
-  exit_process(level);
+  // The one place a level becomes an exit status: its low 8 bits, as the errorlevel keeps them.
+  exit_process(level & 0xFF);
 }
 
 }  // namespace kz

@@ -1,7 +1,8 @@
 // The signal handlers and what they record: one flag per signal and a self-pipe byte to wake
 // the waits, all in one record. A handler only records (a fault handler also gives the terminal
 // its modes back, as the flow never returns to a wait); acting on a signal is the platform's
-// work (posix_platform.cpp), in its waits and its write loop. poll with the wake-up is here too.
+// work (posix_platform.cpp, job_stop.cpp), in its waits and its write loop. poll with the
+// wake-up is here too.
 #include "platform/posix/signals.hpp"
 
 #include <fcntl.h>
@@ -76,8 +77,6 @@ struct signal_record {
   struct sigaction previous[signal_slots] = {};
   bool installed[signal_slots] = {};
   bool any_installed = false;
-  // The ending signals are at their default action while the process is stopped.
-  bool ending_at_default = false;
 };
 
 signal_record record;
@@ -174,14 +173,6 @@ struct sigaction ending_action() {
   return action;
 }
 
-// The kernel's own action for a signal: for a stop, a death or a stopped process.
-struct sigaction signal_default_action() {
-  struct sigaction action {};
-  sigemptyset(&action.sa_mask);
-  action.sa_handler = SIG_DFL;
-  return action;
-}
-
 struct sigaction write_signal_action() {
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
@@ -208,6 +199,13 @@ void for_each_ending_signal(each_signal each) {
 }
 
 }  // namespace
+
+struct sigaction signal_default_action() {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = SIG_DFL;
+  return action;
+}
 
 void signals_install(int tty_fd, const struct termios& modes) {
   record.fault_tty_fd = tty_fd;
@@ -255,23 +253,16 @@ void signals_install(int tty_fd, const struct termios& modes) {
   }
 }
 
-void signals_default_while_stopped() {
-  if (record.ending_at_default) {
-    return;
-  }
+void signals_ending_to_default() {
   const struct sigaction default_action = signal_default_action();
   for_each_ending_signal([&](int signal_number) {
     if (valid_signal(signal_number) && record.installed[signal_number]) {
       sigaction(signal_number, &default_action, nullptr);
     }
   });
-  record.ending_at_default = true;
 }
 
-void signals_catch_ending_again() {
-  if (!record.ending_at_default) {
-    return;
-  }
+void signals_ending_to_ours() {
   const struct sigaction action = ending_action();
   const struct sigaction write_action = write_signal_action();
   for_each_ending_signal([&](int signal_number) {
@@ -279,7 +270,6 @@ void signals_catch_ending_again() {
       sigaction(signal_number, is_write_signal(signal_number) ? &write_action : &action, nullptr);
     }
   });
-  record.ending_at_default = false;
 }
 
 sigset_t signals_ending_caught() {
@@ -291,24 +281,6 @@ sigset_t signals_ending_caught() {
     }
   });
   return caught;
-}
-
-void signals_stop() {
-  const struct sigaction default_action = signal_default_action();
-  struct sigaction ours {};
-  if (sigaction(SIGTSTP, &default_action, &ours) != 0) {
-    raise(SIGSTOP);
-    return;
-  }
-  sigset_t unblock;
-  sigset_t before;
-  sigemptyset(&unblock);
-  sigaddset(&unblock, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &unblock, &before);
-  // Delivered before raise returns: the process stops here until it is continued.
-  raise(SIGTSTP);
-  sigprocmask(SIG_SETMASK, &before, nullptr);
-  sigaction(SIGTSTP, &ours, nullptr);
 }
 
 void signals_die_by(int signal_number) {
@@ -336,7 +308,6 @@ void signals_remove() {
     }
   }
   record.any_installed = false;
-  record.ending_at_default = false;
   record.wake_fd = -1;
   record.fault_tty_fd = -1;
   for (int& fd : record.pipe) {

@@ -23,18 +23,14 @@ constexpr int parent_death_signal = SIGURG;
 // (tty_fd -1) there is nothing to give back, so only the write signals are caught: every other
 // signal keeps its default action, which ends the run by that signal just the same.
 void signals_install(int tty_fd, const struct termios& modes);
-// While the process is stopped its handlers cannot run: the ending signals get their default
-// action back, so that one sent meanwhile ends the process at once (the terminal was given
-// back before the stop). signals_catch_ending_again puts the handlers back after a resume.
-void signals_default_while_stopped();
-void signals_catch_ending_again();
+// The ending signals whose handlers are ours get their default action (while the process is
+// stopped: see job_stop.hpp), or our handlers again.
+void signals_ending_to_default();
+void signals_ending_to_ours();
 // The ending signals whose handlers are ours (the others were ignored by the caller).
 sigset_t signals_ending_caught();
-// Stops the process as Ctrl-Z's own default action does, so that the shell reports the job
-// stopped by the terminal ("Stopped", status 148), not by a signal; our SIGTSTP handler is put
-// back once continued. An orphaned group is not stopped (nobody could continue it): it returns
-// at once.
-void signals_stop();
+// The kernel's own action for a signal: for a stop, a death or a stopped process.
+struct sigaction signal_default_action();
 // Ends the process by the signal, by its default action: nothing is restored any more.
 [[noreturn]] void signals_die_by(int signal_number);
 // Whether a fault gives the terminal its modes back: true while raw mode is on.

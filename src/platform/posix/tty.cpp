@@ -81,7 +81,7 @@ void posix_platform::restore_terminal() {
     return;
   }
   notice_terminal_taken();
-  if (tty_.given_back) {
+  if (stop_.given_back) {
     // Given back at our own stop already, or stopped by another and continued in the
     // background: nothing is sent, and only modes still ours are put back.
     restore_lost_terminal({});
@@ -248,14 +248,7 @@ void posix_platform::tty_begin_ending() {
   }
 }
 
-void posix_platform::tty_give_back(bool drop_unsent) {
-  tty_.given_back = true;
-  if (drop_unsent) {
-    tty_.out.clear();
-  }
-}
-
-void posix_platform::tty_take_back() { tty_.given_back = false; }
+void posix_platform::tty_drop_unsent() { tty_.out.clear(); }
 
 void posix_platform::write_frame(const screen_frame& frame) {
   if (tty_.fd >= 0) {
@@ -273,7 +266,7 @@ void posix_platform::flush_tty() {
   if (tty_.out.empty()) {
     return;
   }
-  if (tty_.lost || tty_.given_back) {
+  if (tty_.lost || stop_.given_back) {
     tty_.out.clear();
     return;
   }
