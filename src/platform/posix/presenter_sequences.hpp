@@ -1,6 +1,6 @@
 // The bytes of the terminal sequences the POSIX layer sends: the cursor's moves, for the
-// presenter and the cursor report alike, and the colours. Pure; the presenter decides what to
-// send and keeps the record of what the terminal shows.
+// presenter and the text on the terminal alike, the erases and the colours. Pure; the presenter
+// decides what to send and keeps the record of what the terminal shows.
 #pragma once
 
 #include <cstdint>
