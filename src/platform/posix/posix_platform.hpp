@@ -171,6 +171,8 @@ class posix_platform final : public platform {
   void look_after_parent();
 
   // job_stop.cpp: the job's stop and continue, as job_stop_next decides.
+  // Acts on a recorded SIGTSTP (Ctrl-Z) and SIGCONT.
+  void act_on_stop_and_continue();
   // Gives the terminal back and stops; returns once continued, the continue not yet acted on.
   void suspend();
   // Acts on a SIGCONT as continue_means decides.
