@@ -227,6 +227,12 @@ bool posix_platform::write_all(int fd, std::string_view bytes) {
     const ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
+      if (!bytes.empty()) {
+        // A signal that breaks off a blocking write after some bytes leaves no EINTR, only
+        // their count: the next write would block again with the signal recorded.
+        tty_.cut = fd == tty_.fd;
+        act_on_ending_signal();
+      }
       continue;
     }
     const bool interrupted = n < 0 && errno == EINTR;
