@@ -7,6 +7,7 @@
 #include "ask/ask_mode.hpp"
 #include "console/code_page.hpp"
 #include "console/console.hpp"
+#include "console/own_screen.hpp"
 #include "console/periodic.hpp"
 #include "console/services.hpp"
 #include "control/banner.hpp"
@@ -35,6 +36,7 @@ void program_reset(platform& m) {
   // First, before any text is converted: the characters of the run, as the machine read them.
   select_characters(m.characters());
   console_reset(m);
+  own_screen_reset();
   periodic_reset();
   options_reset();
   set_debug_mode(false);

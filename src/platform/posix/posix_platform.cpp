@@ -249,6 +249,10 @@ void posix_platform::resume() {
   cursor_after_resume();
   presenter_resize(screen_.presenter, tty_.window);
   presenter_forget(screen_.presenter);
+  // The stop left the program's own screen for the shell's; the frame goes back onto it.
+  if (own_.wanted) {
+    show_own_screen();
+  }
   redraw();
 }
 
@@ -263,6 +267,8 @@ void posix_platform::redraw() {
   write_frame(frame);
   cursor_after_redraw(frame);
 }
+
+void posix_platform::forget_last_frame() { screen_.presented = false; }
 
 void posix_platform::note_parent_gone() {
   if (getppid() == tty_.parent_at_start) {
@@ -288,7 +294,8 @@ void posix_platform::look_after_parent() {
 bool posix_platform::has_terminal() { return tty_.fd >= 0 && terminal_entry().cursor_addressing; }
 
 void posix_platform::present(const screen_frame& frame) {
-  if (!has_terminal() || frame.cells == nullptr) {
+  // Once the program's own screen is given back, nothing is drawn on the terminal's.
+  if (!has_terminal() || frame.cells == nullptr || own_.left) {
     return;
   }
   screen_.last_cells = *frame.cells;
@@ -300,6 +307,7 @@ void posix_platform::present(const screen_frame& frame) {
 }
 
 void posix_platform::exit_process(int code) {
+  learn_closing_line_start();
   restore_terminal();
   // While the handlers stand: a reader that has gone makes the write fail, not end the run.
   // They stay: the process ends here, and removing them would only cost system calls.

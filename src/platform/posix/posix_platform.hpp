@@ -108,6 +108,22 @@ struct drawn_screen {
   screen_frame last_frame;
 };
 
+// The screen of the program's own, the terminal's alternate screen (KZSCREEN=restore);
+// own_screen.cpp owns it.
+struct own_screen_link {
+  // The program draws on it: it is shown whenever the terminal is ours (a stop leaves it until
+  // the continue).
+  bool wanted = false;
+  // The terminal shows it now.
+  bool shown = false;
+  // It was given back for good: nothing more is drawn.
+  bool left = false;
+  // The terminal's cursor on its own screen when it was left for ours, where leaving ours puts
+  // it back, while the window keeps the size it had then.
+  std::optional<screen_position> cursor_before;
+  unsigned window_changes = 0;
+};
+
 class posix_platform final : public platform {
  public:
   // Opens the terminal, enters raw mode and installs the signal handlers; without a terminal,
@@ -136,6 +152,8 @@ class posix_platform final : public platform {
   void write_stderr(std::string_view message) override;
   void write_terminal(std::string_view glyphs) override;
   void terminal_new_line() override;
+  bool enter_own_screen() override;
+  void leave_own_screen() override;
   std::optional<std::uint16_t> read_key(std::optional<std::int64_t> deadline_ns) override;
   std::optional<std::uint16_t> discard_typeahead() override;
   std::int64_t monotonic_ns() override;
@@ -154,6 +172,18 @@ class posix_platform final : public platform {
  private:
   // closing_line.cpp: the last line on standard output, once the terminal is given back.
   void write_closing_line();
+  // Before the terminal is given back: where the closing line is to start, when that is not
+  // known.
+  void learn_closing_line_start();
+
+  // own_screen.cpp: the alternate screen.
+  // Enters it: the entry's smcup and a blank screen, nothing of it known; the terminal's cursor
+  // on its own screen is learnt first.
+  void show_own_screen();
+  // The entry's rmcup appended to out when the alternate screen is shown, after the presenter's
+  // teardown (the colours and the cursor's look given back on it); the cursor is then the one
+  // the terminal's own screen kept.
+  void append_leave_own_screen(std::string& out);
 
   // posix_platform.cpp: what a recorded signal makes of the run.
   // Acts on the signals recorded by the handlers.
@@ -170,6 +200,8 @@ class posix_platform final : public platform {
   void hear_while_stopped();
   void resume();
   void redraw();
+  // The last frame is gone with the screen it was drawn on: it is not drawn again.
+  void forget_last_frame();
   // The parent died (its signal came, or it died before it could be asked for): the terminal is
   // looked at now and a few times more, in case the shell takes it back.
   void note_parent_gone();
@@ -269,6 +301,9 @@ class posix_platform final : public platform {
   // A message on the same terminal followed standard output's text: that text is not written
   // over past it.
   void cursor_after_message();
+  // The program's own screen was left: the cursor is the one the terminal's own screen kept,
+  // at (nullopt: not known).
+  void cursor_after_own_screen(std::optional<screen_position> at);
 
   // The TERM entry's facts, read through the library once, when first needed: a run that
   // neither draws on the terminal nor reads a key never reads it.
@@ -282,6 +317,7 @@ class posix_platform final : public platform {
   key_input keys_;
   cursor_place cursor_;
   drawn_screen screen_;
+  own_screen_link own_;
   // The environment, decoded once when first asked for.
   std::optional<std::vector<std::string>> environment_;
   std::span<const char* const> arguments_;

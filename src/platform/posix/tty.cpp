@@ -83,16 +83,22 @@ void posix_platform::restore_terminal() {
   notice_terminal_taken();
   if (tty_.given_back) {
     // Given back at our own stop already, or stopped by another and continued in the
-    // background: nothing is sent, and only modes still ours are put back.
-    restore_lost_terminal({});
+    // background: nothing is sent but the way back from the alternate screen, if the stop came
+    // on it, and only modes still ours are put back.
+    std::string leave;
+    append_leave_own_screen(leave);
+    restore_lost_terminal(leave);
     return;
   }
   if (tty_.lost) {
-    restore_lost_terminal(presenter_teardown_unseen(screen_.presenter));
+    std::string reset(presenter_teardown_unseen(screen_.presenter));
+    append_leave_own_screen(reset);
+    restore_lost_terminal(reset);
     return;
   }
-  // In reverse of the setup: what the presenter changed, then the modes.
+  // In reverse of the setup: what the presenter changed, the alternate screen, then the modes.
   presenter_teardown_to(screen_.presenter, tty_.out);
+  append_leave_own_screen(tty_.out);
   flush_tty();
   if (tty_.raw) {
     signals_restore_modes_on_fault(false);

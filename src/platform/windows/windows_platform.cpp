@@ -90,3 +90,8 @@ void windows_platform::exit_process(int code) {
 }
 
 }  // namespace kz
+
+namespace kz {
+bool windows_platform::enter_own_screen() { return false; }
+void windows_platform::leave_own_screen() {}
+}  // namespace kz

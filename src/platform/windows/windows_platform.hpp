@@ -100,6 +100,8 @@ class windows_platform final : public platform {
   void write_stderr(std::string_view message) override;
   void write_terminal(std::string_view glyphs) override;
   void terminal_new_line() override;
+  bool enter_own_screen() override;
+  void leave_own_screen() override;
   std::optional<std::uint16_t> read_key(std::optional<std::int64_t> deadline_ns) override;
   std::optional<std::uint16_t> discard_typeahead() override;
   std::int64_t monotonic_ns() override;
