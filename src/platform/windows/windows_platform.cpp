@@ -68,6 +68,7 @@ void windows_platform::restore_console() {
     return;
   }
   link_.restored = true;
+  give_back_screen_buffer();
   if (screen_.cursor_changed) {
     SetConsoleCursorInfo(link_.output, &screen_.saved_cursor);
   }
@@ -75,6 +76,8 @@ void windows_platform::restore_console() {
     SetConsoleMode(link_.input, link_.saved_input_mode);
   }
 }
+
+void windows_platform::use_output(HANDLE buffer) { link_.output = buffer; }
 
 bool windows_platform::has_terminal() { return link_.console; }
 
@@ -89,9 +92,4 @@ void windows_platform::exit_process(int code) {
   ExitProcess(static_cast<UINT>(code & 0xFF));
 }
 
-}  // namespace kz
-
-namespace kz {
-bool windows_platform::enter_own_screen() { return false; }
-void windows_platform::leave_own_screen() {}
 }  // namespace kz
