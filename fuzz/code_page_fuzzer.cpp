@@ -11,6 +11,7 @@
 
 #include "console/code_page_text.hpp"
 #include "console/source_text.hpp"
+#include "console/utf8.hpp"
 
 namespace {
 

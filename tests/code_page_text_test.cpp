@@ -1,5 +1,5 @@
 // Code page 437 at the edges: the glyph table, round trips through UTF-8, the ASCII stand-ins,
-// text decoding with its two fallbacks, the standard-output encoding and the locale test.
+// text decoding with its two fallbacks and the standard-output encoding.
 #include "console/code_page_text.hpp"
 
 #include <gtest/gtest.h>
@@ -184,39 +184,6 @@ TEST(Cp437, TerminalEncodingSendsNoControlSequence) {
   for (const bool utf8 : {true, false}) {
     EXPECT_EQ(kz::encode_for_terminal(no_form, utf8), "A?B");
     EXPECT_EQ(kz::encode_for_stdout(no_form, utf8), "A?B");
-  }
-}
-
-TEST(Cp437, Utf8Encoding) {
-  std::string out;
-  kz::append_utf8(out, U'A');
-  kz::append_utf8(out, U'é');
-  kz::append_utf8(out, U'═');
-  kz::append_utf8(out, U'\U0001F600');
-  EXPECT_EQ(out, "A\xc3\xa9\xe2\x95\x90\xf0\x9f\x98\x80");
-}
-
-TEST(Cp437, LocaleNamesUtf8) {
-  struct locale_case {
-    const char* name;
-    const char* lc_all;
-    const char* lc_ctype;
-    const char* lang;
-    bool utf8;
-  };
-  const locale_case cases[] = {
-      {"LANG alone", nullptr, nullptr, "en_US.UTF-8", true},
-      {"lower case utf8", nullptr, nullptr, "de_DE.utf8", true},
-      {"C.UTF-8", nullptr, "C.UTF-8", nullptr, true},
-      {"nothing set", nullptr, nullptr, nullptr, false},
-      {"POSIX", nullptr, nullptr, "POSIX", false},
-      {"LC_ALL wins over LANG", "C", nullptr, "en_US.UTF-8", false},
-      {"LC_CTYPE wins over LANG", nullptr, "en_US.ISO-8859-1", "en_US.UTF-8", false},
-      {"LC_ALL wins over LC_CTYPE", "en_GB.UTF-8", "C", nullptr, true},
-      {"empty counts as unset", "", "", "fr_FR.UTF-8", true},
-  };
-  for (const locale_case& c : cases) {
-    EXPECT_EQ(kz::locale_names_utf8(c.lc_all, c.lc_ctype, c.lang), c.utf8) << c.name;
   }
 }
 

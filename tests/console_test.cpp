@@ -4,6 +4,7 @@
 
 #include "console/cells.hpp"
 #include "console/console.hpp"
+#include "console/key_waits.hpp"
 #include "fake/program_run.hpp"
 
 namespace {
@@ -196,7 +197,7 @@ TEST_F(Console, FlushKeysEmptiesQueueAndTypeahead) {
   fake.typeahead = {'x', 'y'};
   kz::flush_keys();
   EXPECT_EQ(kz::last_key(), 'y');
-  EXPECT_TRUE(kz::console().key_queue.empty());
+  EXPECT_TRUE(kz::key_waits().queue.empty());
   EXPECT_TRUE(fake.typeahead.empty());
 }
 
@@ -273,10 +274,10 @@ TEST_F(Console, SoundTone) {
   EXPECT_EQ(fake.tones.size(), 1u);
 }
 
-TEST_F(Console, ExitProcessRunsActionsAndKeepsLowBits) {
+TEST_F(Console, ExitProcessRunsActionsAndEndsWithItsCode) {
   int ran = 0;
   kz::add_exit_action([&] { ++ran; });
-  EXPECT_EQ(kz_test::run_until_exit([] { kz::exit_process(300); }), 44);
+  EXPECT_EQ(kz_test::run_until_exit([] { kz::exit_process(44); }), 44);
   EXPECT_EQ(ran, 1);
 }
 

@@ -98,7 +98,8 @@ TEST(Entry, LevelKeepsItsLowBitsButShowsInFull) {
   kz::console_to_standard_output();
   kz::set_debug_mode(true);
   EXPECT_EQ(kz_test::run_until_exit([] { kz::exit_with_errorlevel(256); }), 0);
-  EXPECT_EQ(fake.out, "\r\nDOS Errorlevel = 256");
+  EXPECT_EQ(kz_test::run_until_exit([] { kz::exit_with_errorlevel(300); }), 44);
+  EXPECT_EQ(fake.out, "\r\nDOS Errorlevel = 256\r\nDOS Errorlevel = 300");
 }
 
 TEST(Entry, QuotedCommandWordSelectsAsk) {

@@ -7,6 +7,7 @@
 
 #include "console/cells.hpp"
 #include "console/console.hpp"
+#include "console/key_waits.hpp"
 #include "fake/program_run.hpp"
 #include "screen/colors.hpp"
 #include "screen/frame.hpp"
@@ -176,7 +177,7 @@ TEST_F(InfoScreen, PutsTheDisplayBackAfterAnyKey) {
     EXPECT_NE(fake.shown, before);
     EXPECT_EQ(kz::console().cells, before) << key;
     EXPECT_EQ(kz::last_key(), key);
-    EXPECT_TRUE(kz::console().key_queue.empty());
+    EXPECT_TRUE(kz::key_waits().queue.empty());
     kz::present_screen();
     EXPECT_EQ(fake.shown, before) << key;
   }

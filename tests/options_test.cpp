@@ -58,6 +58,8 @@ TEST_F(Options, HeldKeywordIsTheFirstInTheOrder) {
       {"TTIMEOUT", option_keyword::timeout},
       {"NNOTIME", option_keyword::notime},
       {"DEFAULDEBUG", option_keyword::debug},
+      {"TIMEOUT=5DEBUG", option_keyword::timeout},
+      {"DEBUG NOTIME", option_keyword::debug},
   };
   for (const auto& r : rows) {
     EXPECT_EQ(kz::held_option_keyword(r.word), r.keyword) << r.word;

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "console/console.hpp"
+#include "console/key_waits.hpp"
 #include "fake/program_run.hpp"
 
 namespace {

@@ -12,6 +12,7 @@
 
 #include "console/cells.hpp"
 #include "console/console.hpp"
+#include "console/key_waits.hpp"
 #include "fake/program_run.hpp"
 
 namespace {
@@ -103,6 +104,14 @@ class PickList : public ::testing::Test {
     return rows;
   }
 
+  // An earlier call that left the window at entry top (1, or one past the first window's end),
+  // as the next call with keep finds it.
+  void leave_window_at(const kz::string_list& list, int top) {
+    int current = top;
+    kz::pick_list(list, win_top, win_left, win_bottom, win_right, current, true, true);
+    ASSERT_EQ(kz::pick_list_module().top_index, top);
+  }
+
   int run(const kz::string_list& list, int current, bool keep = true) {
     kz::pick_list(list, win_top, win_left, win_bottom, win_right, current, false, keep);
     return current;
@@ -190,7 +199,7 @@ TEST_F(PickList, WhereACallStarts) {
   for (const auto& c : cases) {
     SetUp();
     const kz::string_list list = numbered(30);
-    kz::pick_list_module().top_index = c.saved_top;
+    leave_window_at(list, c.saved_top);
     int current = c.current;
     kz::pick_list(list, win_top, win_left, win_bottom, win_right, current, true, c.keep);
     EXPECT_EQ(current, c.bar) << c.name;
@@ -346,7 +355,7 @@ TEST_F(PickList, ListEntries) {
   EXPECT_EQ(kz::list_get(list, 2), entry_name(2));
   kz::list_append(list, std::string(300, 'x'));
   EXPECT_EQ(kz::list_get(list, 3).size(), 255U) << "an entry keeps 255 characters";
-  kz::pick_list_module().top_index = 9;
+  leave_window_at(numbered(30), 19);
   kz::list_create();
   EXPECT_EQ(kz::pick_list_module().top_index, 1) << "a new list starts at the top";
 

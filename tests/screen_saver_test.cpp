@@ -8,6 +8,7 @@
 
 #include "console/cells.hpp"
 #include "console/console.hpp"
+#include "console/key_waits.hpp"
 #include "console/periodic.hpp"
 #include "console/services.hpp"
 #include "fake/program_run.hpp"
@@ -61,7 +62,7 @@ class ScreenSaver : public ::testing::Test {
     kz_test::start_program(fake);
     kz::saver_reset();
     // As the set-up keeps it, for the ticks that a test runs without the set-up.
-    kz::saver().saver_text = saver_text;
+    kz::keep_saver_text(saver_text);
     text_of_saver = saver_text;
     kz::draw_menu_frame(true, "Main Menu", kz::rect{6, 25, 12, 54}, false,
                         !kz::is_blank(saver_text));
@@ -75,10 +76,13 @@ class ScreenSaver : public ::testing::Test {
     kz::show_text(bar);
     kz::exchange_attributes();
   }
-  // The tick is about to start the display: 599 still ticks counted, the position unmoved.
+  // The tick is about to start the display: still ticks at one time of day until 599 are
+  // counted, the position unmoved since.
   void one_tick_before_display() {
-    kz::saver().idle_ticks = 599;
-    kz::saver().last_cursor = {kz::current_row(), kz::current_column()};
+    for (int tick = 0; tick < 1000 && kz::saver().idle_ticks < 599; ++tick) {
+      kz::screen_saver_tick();
+    }
+    ASSERT_EQ(kz::saver().idle_ticks, 599);
   }
   kz_test::recording_platform fake;
   // KZSAV as the menu read it, for the saver's set-up.
@@ -226,8 +230,8 @@ TEST_F(ScreenSaver, TenIdleMinutesBringTheDisplayAndAKeyEndsIt) {
 TEST_F(ScreenSaver, KeyEndsTheDisplayAndRestoresEveryCellAndAttribute) {
   fake.set_env("KZCLR", "MONO");
   menu_screen();
-  const kz::cell_grid menu = kz::console().cells;
   one_tick_before_display();
+  const kz::cell_grid menu = kz::console().cells;
   fake.key_after(3'500, kz::keys::down);
   kz::screen_saver_tick();
 
@@ -235,7 +239,7 @@ TEST_F(ScreenSaver, KeyEndsTheDisplayAndRestoresEveryCellAndAttribute) {
   EXPECT_EQ(kz::console().current_attribute, 0x70);
   EXPECT_EQ(kz::console().alternate_attribute, 0x0F);
   EXPECT_EQ(kz::last_key(), kz::keys::down);
-  EXPECT_TRUE(kz::console().key_queue.empty());
+  EXPECT_TRUE(kz::key_waits().queue.empty());
   EXPECT_EQ(kz::saver().idle_ticks, 0);
 
   // One screen a second, cleared in the menu's colours, the two texts moving apart.

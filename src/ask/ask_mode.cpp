@@ -3,6 +3,7 @@
 #include "ask/ask_mode.hpp"
 
 #include "console/console.hpp"
+#include "console/key_waits.hpp"
 #include "console/services.hpp"
 #include "core/code_page_check.hpp"
 #include "core/exit.hpp"

@@ -9,7 +9,7 @@
 #include <array>
 #include <cstring>
 
-#include "console/text.hpp"
+#include "console/utf8.hpp"
 
 namespace kz {
 
@@ -76,30 +76,6 @@ constexpr std::string_view ascii_of =
 
 static_assert(ascii_of.size() == 256, "one stand-in for every byte");
 
-struct glyph_bytes {
-  std::array<char, 4> bytes{};
-  std::uint8_t length = 0;
-};
-
-constexpr glyph_bytes utf8_form(char32_t c) {
-  glyph_bytes g;
-  if (c < 0x80) {
-    g.bytes[0] = static_cast<char>(c);
-    g.length = 1;
-  } else if (c < 0x800) {
-    g.bytes[0] = static_cast<char>(0xC0 | (c >> 6));
-    g.bytes[1] = static_cast<char>(0x80 | (c & 0x3F));
-    g.length = 2;
-  } else {
-    // Every glyph of the code pages lies in the Basic Multilingual Plane.
-    g.bytes[0] = static_cast<char>(0xE0 | (c >> 12));
-    g.bytes[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    g.bytes[2] = static_cast<char>(0x80 | (c & 0x3F));
-    g.length = 3;
-  }
-  return g;
-}
-
 // Look-alikes that keyboards and other code pages produce for a glyph a code page has under
 // another character: taken only when the code page lacks the character itself.
 constexpr std::array<std::pair<char32_t, char32_t>, 5> look_alikes = {{
@@ -120,7 +96,7 @@ struct code_page_state {
   bool latin1 = false;
   bool glyphs_made = false;
   std::array<char32_t, 256> unicode{};
-  std::array<glyph_bytes, 256> utf8{};
+  std::array<utf8_bytes, 256> utf8{};
   // For a terminal that is not UTF-8: the byte it shows, Latin-1 or an ASCII stand-in.
   bool eight_bit_made = false;
   std::array<char, 256> eight_bit{};
@@ -130,14 +106,10 @@ struct code_page_state {
   std::size_t reverse_size = 0;
 };
 
-code_page_state& state() {
-  static code_page_state s = [] {
-    code_page_state fresh;
-    fresh.table = &code_page_tables[0];
-    return fresh;
-  }();
-  return s;
-}
+// The start: code page 437, a terminal that is not UTF-8 showing only ASCII, nothing made.
+code_page_state page{.table = &code_page_tables[0]};
+
+code_page_state& state() { return page; }
 
 // The ASCII stand-in of a character: code page 437's own where it has one, else iconv's
 // transliteration (0 when there is none), else '?'.
@@ -237,9 +209,9 @@ std::uint8_t reverse_lookup(const code_page_state& s, char32_t code_point) {
   return it != end && it->first == code_point ? it->second : no_form_byte;
 }
 
-bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-
 }  // namespace
+
+void code_page_text_reset() { page = code_page_state{.table = &code_page_tables[0]}; }
 
 bool select_code_page(int number) {
   for (const code_page_table& t : code_page_tables) {
@@ -286,61 +258,10 @@ std::uint8_t unicode_to_code_page(char32_t code_point) {
 
 std::string_view code_page_glyph(std::uint8_t byte, bool utf8) {
   if (utf8) {
-    const glyph_bytes& g = glyphs().utf8[byte];
+    const utf8_bytes& g = glyphs().utf8[byte];
     return std::string_view(g.bytes.data(), g.length);
   }
   return std::string_view(&eight_bit_glyphs().eight_bit[byte], 1);
-}
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c >= 0x10000 && c <= 0x10FFFF) {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-    return;
-  }
-  const glyph_bytes g = utf8_form(c > 0xFFFF ? U'\uFFFD' : c);
-  out.append(g.bytes.data(), g.length);
-}
-
-utf8_sequence decode_utf8_sequence(std::string_view bytes) {
-  const auto lead = static_cast<unsigned char>(bytes[0]);
-  if (lead < 0x80) {
-    return {utf8_status::complete, lead, 1};
-  }
-  std::size_t length = 0;
-  char32_t value = 0;
-  // The second byte's range rules out overlong forms, surrogates and values past U+10FFFF.
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    value = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    value = lead & 0x0F;
-    low = lead == 0xE0 ? 0xA0 : 0x80;
-    high = lead == 0xED ? 0x9F : 0xBF;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    value = lead & 0x07;
-    low = lead == 0xF0 ? 0x90 : 0x80;
-    high = lead == 0xF4 ? 0x8F : 0xBF;
-  } else {
-    return {utf8_status::invalid, 0, 0};
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    if (i >= bytes.size()) {
-      return {utf8_status::incomplete, 0, 0};
-    }
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    if (i == 1 ? (b < low || b > high) : !is_continuation(b)) {
-      return {utf8_status::invalid, 0, 0};
-    }
-    value = (value << 6) | (b & 0x3F);
-  }
-  return {utf8_status::complete, value, length};
 }
 
 namespace {
@@ -469,23 +390,6 @@ std::string encode_for_terminal(std::string_view text, bool utf8) {
     }
     return {&c, 1};
   });
-}
-
-bool locale_names_utf8(const char* lc_all, const char* lc_ctype, const char* lang) {
-  for (const char* value : {lc_all, lc_ctype, lang}) {
-    if (value == nullptr || *value == '\0') {
-      continue;
-    }
-    std::string upper;
-    for (const char* p = value; *p != '\0'; ++p) {
-      const char c = *p;
-      if (c != '-') {
-        upper += upper_letter(c);
-      }
-    }
-    return upper.find("UTF8") != std::string::npos;
-  }
-  return false;
 }
 
 }  // namespace kz

@@ -1,5 +1,6 @@
-// The console's code page at the edges of the program: its glyph table to Unicode, UTF-8 in
-// and out, the Latin-1 or ASCII bytes for a terminal that is not UTF-8, and the locale test.
+// The console's code page at the edges of the program: its glyph table to Unicode, text from
+// UTF-8 and to it (over the codec of utf8.hpp), the Latin-1 or ASCII bytes for a terminal that
+// is not UTF-8.
 // "Code page" is the console's code page: 437 unless another is selected (KZCP). Pure
 // memory work; the caller says whether the locale is UTF-8 and which code page to use. Nothing
 // here reads the environment itself.
@@ -23,6 +24,8 @@ inline constexpr auto no_form_byte = static_cast<std::uint8_t>(no_form_character
 // so it matches no answer key and no item, and a question refuses it with its beep.
 inline constexpr std::uint16_t no_form_key = 0x8000;
 
+// Code page 437 and an ASCII terminal again, as at program start.
+void code_page_text_reset();
 // Makes the code page of the number the console's; false (nothing changed) when it is unknown.
 bool select_code_page(int number);
 // The console's code page (437 until another is selected).
@@ -37,20 +40,6 @@ std::uint8_t unicode_to_code_page(char32_t code_point);
 // The bytes that show a cell's character: UTF-8 of its glyph, or outside UTF-8 one byte, the
 // Latin-1 character in a Latin-1 terminal where it has it, else a printable ASCII stand-in.
 std::string_view code_page_glyph(std::uint8_t byte, bool utf8);
-// Appends the UTF-8 form of a code point.
-void append_utf8(std::string& out, char32_t code_point);
-
-enum class utf8_status { complete, incomplete, invalid };
-
-struct utf8_sequence {
-  utf8_status status = utf8_status::invalid;
-  char32_t code_point = 0;
-  std::size_t length = 0;  // bytes of a complete sequence
-};
-
-// The UTF-8 sequence at the start of the bytes (which must not be empty); incomplete when the
-// bytes end inside a sequence that could still become valid.
-utf8_sequence decode_utf8_sequence(std::string_view bytes);
 // UTF-8 text to the code page: a character with no form becomes no_form_byte, a byte that is
 // not part of valid UTF-8 is kept as it is.
 std::string utf8_to_code_page(std::string_view text);
@@ -74,7 +63,5 @@ std::string encode_for_stdout(std::string_view text, bool utf8);
 // device; every other control byte (0x00-0x1F, 0x7F, and 0x80-0x9F outside UTF-8) shows as its
 // glyph or stand-in, so no text can send an escape sequence. The rest as encode_for_stdout.
 std::string encode_for_terminal(std::string_view text, bool utf8);
-// True when the locale variables name UTF-8; the first one set (LC_ALL, LC_CTYPE, LANG) decides.
-bool locale_names_utf8(const char* lc_all, const char* lc_ctype, const char* lang);
 
 }  // namespace kz

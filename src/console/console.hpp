@@ -1,11 +1,10 @@
 // The screen state (cells, the two attribute bytes, the output position, the cursor), the
-// console stream in direct and standard-output mode, the keys, the speaker and the end of the
-// process. Everything reaches the machine through the platform seam; nothing here blocks but
-// the key waits and the speaker's sleep.
+// console stream in direct and standard-output mode, the speaker and the end of the process
+// (the keys are key_waits.hpp's). Everything reaches the machine through the platform seam;
+// nothing here blocks but the speaker's sleep.
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -37,8 +36,6 @@ struct console_state {
   // Standard-output mode: the terminal cursor as last placed or read; invalid after output.
   bool stdout_cursor_known = false;
   screen_position stdout_cursor;
-  std::deque<std::uint16_t> key_queue;
-  std::uint16_t last_key = 0;
   std::vector<std::function<void()>> exit_actions;
 };
 
@@ -81,19 +78,11 @@ void console_to_standard_output();
 void console_to_terminal_lines();
 void cursor_on();
 void cursor_off();
-std::uint16_t wait_key();
-// Waits until a key or until the time of day, in whole seconds, has reached start + seconds;
-// 0 on time-out.
-std::uint16_t wait_key_for(int seconds);
-std::uint16_t last_key();
-void flush_keys();
-void push_key(std::uint16_t code);
-// New line, "Press any key to continue...", one key; false for Esc.
-bool pause_for_key();
 void sound_tone(unsigned frequency_hz, unsigned hundredths);
 // Registers an action for exit_process, run in order.
 void add_exit_action(std::function<void()> action);
-// Runs the exit actions, brings the terminal up to date and ends the process.
+// Runs the exit actions, brings the terminal up to date and ends the process with the code, an
+// exit status from 0 to 255.
 [[noreturn]] void exit_process(int code);
 // Reports the runtime error number on standard output and ends the process.
 [[noreturn]] void runtime_error(int number);

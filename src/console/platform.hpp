@@ -1,7 +1,8 @@
 // The seam between the program and the machine, the whole of it: the characters of the run
 // (characters); the terminal (has_terminal, present, terminal_cursor, move_terminal_cursor,
-// bell, write_terminal, terminal_new_line, enter_own_screen, leave_own_screen); standard output and
-// error (write_stdout, write_stderr); keys (read_key, discard_typeahead); time (monotonic_ns,
+// bell, write_terminal, terminal_new_line, enter_own_screen, leave_own_screen); standard output
+// and error (write_stdout, write_stdout_over, write_stderr); keys (read_key, discard_typeahead);
+// time (monotonic_ns,
 // local_now, sleep_until); the speaker (start_tone); the services (environment, drive_number,
 // free_bytes, working_directory, kernel_release); the script's own texts (command_source,
 // environment_source, set_closing_line); and the end (exit_process). Beside the class: the
@@ -182,7 +183,8 @@ class platform {
   // that cannot be written changes nothing, the exit code included.
   virtual void set_closing_line(std::string line) = 0;
 
-  // The end: restores the terminal and ends the process with the code's low 8 bits.
+  // The end: restores the terminal and ends the process with the code, an exit status from 0
+  // to 255 (the exit routine keeps a level's low 8 bits).
   [[noreturn]] virtual void exit_process(int code) = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "console/code_page_text.hpp"
+#include "console/utf8.hpp"
 
 namespace kz {
 

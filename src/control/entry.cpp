@@ -6,7 +6,9 @@
 
 #include "ask/ask_mode.hpp"
 #include "console/code_page.hpp"
+#include "console/code_page_text.hpp"
 #include "console/console.hpp"
+#include "console/key_waits.hpp"
 #include "console/own_screen.hpp"
 #include "console/periodic.hpp"
 #include "console/services.hpp"
@@ -34,13 +36,15 @@ void check_system_version() {
 
 void program_reset(platform& m) {
   // First, before any text is converted: the characters of the run, as the machine read them.
+  code_page_text_reset();
   select_characters(m.characters());
   console_reset(m);
+  key_waits_reset();
   own_screen_reset();
   periodic_reset();
   options_reset();
-  set_debug_mode(false);
-  store_command_tail("");
+  exit_reset();
+  words_reset();
   ask_reset();
   menu_mode_reset();
   saver_reset();

@@ -3,6 +3,7 @@
 #include "core/exit.hpp"
 
 #include "console/console.hpp"
+#include "console/key_waits.hpp"
 #include "console/own_screen.hpp"
 #include "console/services.hpp"
 
@@ -10,13 +11,19 @@ namespace kz {
 
 namespace {
 
-bool debug_flag = false;
+struct exit_state {
+  bool debug = false;  // DEBUG: the errorlevel is shown before the end
+};
+
+exit_state state;
 
 }  // namespace
 
-void set_debug_mode(bool on) { debug_flag = on; }
+void exit_reset() { state = exit_state{}; }
 
-bool debug_mode() { return debug_flag; }
+void set_debug_mode(bool on) { state.debug = on; }
+
+bool debug_mode() { return state.debug; }
 
 void error_sound() {
   sound_tone(300, 10);
@@ -41,11 +48,11 @@ void exit_with_errorlevel(int level) {
   // The DEBUG line must stay to be seen: after a screen of the program's own it goes on the
   // terminal's as a line of its own, like any later output.
   const bool screen_given_back = give_screen_back();
-  if (debug_flag && screen_given_back) {
+  if (state.debug && screen_given_back) {
     start_terminal_line();
     console_write("DOS Errorlevel = " + long_to_text(level), -1);
     console_newline();
-  } else if (debug_flag) {
+  } else if (state.debug) {
     console_newline();
     console_write("DOS Errorlevel = " + long_to_text(level), -1);
   }
@@ -55,7 +62,8 @@ void exit_with_errorlevel(int level) {
   if (!accessible_presentation() && !screen_given_back) {
     set_position(24, 0);
   }
-  exit_process(level);
+  // The one place a level becomes an exit status: its low 8 bits, as the errorlevel keeps them.
+  exit_process(level & 0xFF);
 }
 
 }  // namespace kz

@@ -7,6 +7,8 @@
 
 namespace kz {
 
+// DEBUG off, as at program start.
+void exit_reset();
 void set_debug_mode(bool on);
 bool debug_mode();
 // Three rising tones.

@@ -30,8 +30,10 @@ constexpr auto ends_word = [] {
 
 }  // namespace
 
+void words_reset() { reader = word_reader_state{}; }
+
 void store_command_tail(text tail) {
-  reader = word_reader_state{};
+  words_reset();
   reader.command_tail = std::move(tail);
   reader.trimmed = reader.command_tail.size() - skip_leading(reader.command_tail).size();
 }

@@ -9,6 +9,8 @@
 
 namespace kz {
 
+// No tail stored, as at program start.
+void words_reset();
 // Stores the whole tail, leading blank included; the reader starts before its first word.
 void store_command_tail(text tail);
 // The next word, or the empty text when no word is left: a view into the stored tail, good

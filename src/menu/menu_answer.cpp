@@ -5,7 +5,6 @@
 
 #include "console/console.hpp"
 #include "console/services.hpp"
-#include "menu/menu_items.hpp"
 
 namespace kz {
 
@@ -37,12 +36,12 @@ text answer_setting_message(std::string_view value) {
          " is not text or number";
 }
 
-std::string answer_line(answer_output kind, int selection) {
+std::string answer_line(answer_output kind, const menu_items_state& items, int selection) {
   if (selection < 1) {
     return {};
   }
   if (kind == answer_output::text) {
-    return std::string(item_source(selection));
+    return std::string(item_source(items, selection));
   }
   if (kind == answer_output::number) {
     return long_to_text(selection);
@@ -50,11 +49,11 @@ std::string answer_line(answer_output kind, int selection) {
   return {};
 }
 
-void hand_over_answer(answer_output kind, int selection) {
+void hand_over_answer(answer_output kind, const menu_items_state& items, int selection) {
   if (selection < 1 || (kind != answer_output::text && kind != answer_output::number)) {
     return;
   }
-  machine().set_closing_line(answer_line(kind, selection));
+  machine().set_closing_line(answer_line(kind, items, selection));
 }
 
 }  // namespace kz

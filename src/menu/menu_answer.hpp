@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/text.hpp"
+#include "menu/menu_items.hpp"
 
 namespace kz {
 
@@ -24,9 +25,9 @@ answer_setting answer_setting_of(std::string_view value);
 answer_setting read_answer_setting();
 // The message for a value that is neither.
 text answer_setting_message(std::string_view value);
-// The line for the selection (0 for none): empty when nothing is to be written.
-std::string answer_line(answer_output kind, int selection);
+// The line for the selection (0 for none) among the items: empty when nothing is to be written.
+std::string answer_line(answer_output kind, const menu_items_state& items, int selection);
 // Gives the selection's line to the machine for the end of the run; nothing for none or 0.
-void hand_over_answer(answer_output kind, int selection);
+void hand_over_answer(answer_output kind, const menu_items_state& items, int selection);
 
 }  // namespace kz

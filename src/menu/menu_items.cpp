@@ -99,11 +99,11 @@ bool menu_words_name_debug() {
   return named;
 }
 
-std::string_view item_source(int n) {
-  if (n < 1 || static_cast<std::size_t>(n) > state.item_sources.size()) {
+std::string_view item_source(const menu_items_state& items, int n) {
+  if (n < 1 || static_cast<std::size_t>(n) > items.item_sources.size()) {
     return {};
   }
-  return state.item_sources[static_cast<std::size_t>(n - 1)];
+  return items.item_sources[static_cast<std::size_t>(n - 1)];
 }
 
 void read_menu_items(bool keep_sources) {

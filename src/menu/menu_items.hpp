@@ -39,6 +39,6 @@ bool menu_words_name_debug();
 // keep_sources, each item's own text is kept too.
 void read_menu_items(bool keep_sources);
 // Item n's own text as the script gave it; empty when the texts were not kept.
-std::string_view item_source(int n);
+std::string_view item_source(const menu_items_state& items, int n);
 
 }  // namespace kz

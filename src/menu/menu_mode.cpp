@@ -4,6 +4,7 @@
 #include "menu/menu_mode.hpp"
 
 #include "console/console.hpp"
+#include "console/key_waits.hpp"
 #include "console/services.hpp"
 #include "core/code_page_check.hpp"
 #include "core/exit.hpp"
@@ -69,12 +70,12 @@ void menu_mode() {
   if (plain) {
     const int selection =
         run_plain_menu(m.full_frame, m.menu_title, m.items, m.item_count, m.max_width);
-    hand_over_answer(answer.kind, selection);
+    hand_over_answer(answer.kind, m, selection);
     write_selection_and_exit(m.items, selection);
   }
   const int selection = run_menu(m.full_frame, m.menu_title, m.items, m.item_count, m.max_width,
                                  screen.kind == screen_use::restore);
-  hand_over_answer(answer.kind, selection);
+  hand_over_answer(answer.kind, m, selection);
   show_selection_and_exit(m.items, selection);
 }
 

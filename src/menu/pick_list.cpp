@@ -8,6 +8,7 @@
 
 #include "console/cells.hpp"
 #include "console/console.hpp"
+#include "console/key_waits.hpp"
 
 namespace kz {
 
@@ -65,7 +66,7 @@ void redraw_window(const string_list& list, const window& w, int top_index, int 
 
 }  // namespace
 
-pick_list_state& pick_list_module() { return state; }
+const pick_list_state& pick_list_module() { return state; }
 
 void pick_list_reset() { state = pick_list_state{}; }
 

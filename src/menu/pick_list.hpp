@@ -22,7 +22,8 @@ struct pick_list_state {
   int top_index = 1;
 };
 
-pick_list_state& pick_list_module();
+// The module's state, read only.
+const pick_list_state& pick_list_module();
 // top_index back to 1, as at program start.
 void pick_list_reset();
 // A new empty list; top_index back to 1.

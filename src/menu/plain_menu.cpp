@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "console/console.hpp"
+#include "console/key_waits.hpp"
 #include "console/services.hpp"
 #include "core/exit.hpp"
 #include "menu/menu_items.hpp"

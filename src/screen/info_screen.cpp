@@ -8,6 +8,7 @@
 
 #include "console/cells.hpp"
 #include "console/console.hpp"
+#include "console/key_waits.hpp"
 #include "console/services.hpp"
 #include "core/version.hpp"
 #include "screen/date_time.hpp"

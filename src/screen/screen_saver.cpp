@@ -5,6 +5,7 @@
 #include "screen/screen_saver.hpp"
 
 #include "console/console.hpp"
+#include "console/key_waits.hpp"
 #include "console/periodic.hpp"
 #include "console/services.hpp"
 #include "screen/colors.hpp"
@@ -54,12 +55,14 @@ void run_display() {
 
 }  // namespace
 
-saver_state& saver() { return state; }
+const saver_state& saver() { return state; }
 
 void saver_reset() { state = saver_state{}; }
 
+void keep_saver_text(std::string_view saver_text) { state.saver_text = text(saver_text); }
+
 bool setup_screen_saver(std::string_view saver_text) {
-  state.saver_text = text(saver_text);
+  keep_saver_text(saver_text);
   if (register_periodic(screen_saver_tick, 1)) {
     // The date line was just drawn: a midnight that passes before the first tick must still
     // bring the new date, which an empty last time (hour 0) would never do.

@@ -16,10 +16,12 @@ struct saver_state {
   screen_position last_cursor;
 };
 
-// The module's state, for tests.
-saver_state& saver();
+// The module's state, read only.
+const saver_state& saver();
 // Back to the start state: no text, no idle ticks, no time recorded, position 0, 0.
 void saver_reset();
+// Keeps the text the display moves (KZSAV as the menu read it).
+void keep_saver_text(std::string_view saver_text);
 // Keeps the text for the display, enters the tick in the periodic table and starts it; false
 // (after a message) when it cannot.
 bool setup_screen_saver(std::string_view saver_text);

@@ -10,6 +10,7 @@
 
 #include "console/code_page.hpp"
 #include "console/code_page_text.hpp"
+#include "console/utf8.hpp"
 #include "platform/posix/key_decoder.hpp"
 
 namespace {

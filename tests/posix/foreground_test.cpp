@@ -1,38 +1,14 @@
-// The job control decisions: what a continue means, when the terminal is gone for good after
-// the parent died, and the looks made after its death.
+// The job control decisions: when the terminal is gone for good after the parent died, and the
+// looks made after its death.
 #include <gtest/gtest.h>
 
 #include "platform/posix/foreground.hpp"
 
 namespace {
 
-using kz::continue_meaning;
-using kz::continue_means;
 using kz::group_facts;
 using kz::parent_gone_recheck_ms;
 using kz::terminal_cut_off;
-
-TEST(Foreground, WhatAContinueMeans) {
-  struct continue_case {
-    const char* name;
-    bool given_back, modes_ours, in_foreground;
-    continue_meaning meaning;
-  };
-  const continue_case cases[] = {
-      {"fg after our own stop", true, false, true, continue_meaning::resume},
-      {"fg after our stop, the shell restored our modes", true, true, true,
-       continue_meaning::resume},
-      {"bg after our own stop", true, false, false, continue_meaning::stop_again},
-      {"kill -STOP, the shell set its modes, fg", false, false, true, continue_meaning::resume},
-      {"kill -STOP, then bg", false, true, false, continue_meaning::stop_again},
-      {"kill -STOP, the shell set its modes, bg", false, false, false,
-       continue_meaning::stop_again},
-      {"a stray kill -CONT", false, true, true, continue_meaning::nothing},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(continue_means(c.given_back, c.modes_ours, c.in_foreground), c.meaning) << c.name;
-  }
-}
 
 TEST(Foreground, TerminalCutOffAfterTheParentDied) {
   constexpr pid_t us = 200;

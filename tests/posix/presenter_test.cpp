@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/code_page_text.hpp"
+#include "console/utf8.hpp"
 
 namespace {
 

@@ -34,7 +34,7 @@ void posix_platform::learn_closing_line_start() {
   // After the program's own screen the line follows the shell's text or the DEBUG line, whose
   // end the terminal knows: asked while the terminal is still raw, so the reply is not echoed.
   if (closing_line_ && tty_.stdout_on_tty && own_.left && !cursor_.cache && !tty_.lost &&
-      !tty_.given_back) {
+      !stop_.given_back) {
     terminal_cursor();
   }
 }

@@ -71,17 +71,4 @@ int parent_gone_recheck_ms(int looks_made) {
   }
   return first_recheck_ms << looks_made;
 }
-
-continue_meaning continue_means(bool given_back, bool modes_ours, bool in_foreground) {
-  if (!in_foreground) {
-    // The shell has the terminal, and a job that runs on in the background hears nothing when
-    // fg hands it back: only a stopped one is continued then.
-    return continue_meaning::stop_again;
-  }
-  if (given_back || !modes_ours) {
-    return continue_meaning::resume;
-  }
-  return continue_meaning::nothing;
-}
-
 }  // namespace kz

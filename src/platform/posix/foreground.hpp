@@ -1,6 +1,6 @@
 // Whether the terminal is still the program's to draw on: a program whose script was killed
-// lives on in a background process group, and the shell has the terminal. Also what a continue
-// means, and the kernel's word when the parent dies.
+// lives on in a background process group, and the shell has the terminal; and the kernel's word
+// when the parent dies. What a continue means is job_stop's.
 #pragma once
 
 #include <sys/types.h>
@@ -34,17 +34,4 @@ bool parent_death_signal_asked(int signal_number);
 // After the parent died the shell takes the terminal back a moment later: the delay before the
 // next look at the terminal, for the looks already made, or 0 when there are to be no more.
 int parent_gone_recheck_ms(int looks_made);
-
-// What a SIGCONT makes of the run. A stop that someone else made (SIGSTOP cannot be caught) is
-// told by what it leaves: the terminal's modes no longer the ones set, or the group out of the
-// foreground.
-enum class continue_meaning {
-  resume,      // the terminal is ours again: raw mode, the whole screen drawn again
-  stop_again,  // continued in the background (bg): the terminal is the shell's, so the program
-               // stops again for it, as a full-screen program does, until fg continues it
-  nothing,     // a stray continue (or a stop and continue that changed nothing): the run goes on
-};
-// given_back: the terminal was given back at our own suspension.
-continue_meaning continue_means(bool given_back, bool modes_ours, bool in_foreground);
-
 }  // namespace kz

@@ -8,6 +8,7 @@
 #include "console/code_page_text.hpp"
 #include "console/keys.hpp"
 #include "console/text.hpp"
+#include "console/utf8.hpp"
 #include "platform/posix/key_table.hpp"
 
 namespace kz {

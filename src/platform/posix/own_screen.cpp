@@ -14,7 +14,7 @@ constexpr std::string_view blank_screen = "\x1b[0m\x1b[2J";
 }  // namespace
 
 bool posix_platform::enter_own_screen() {
-  if (own_.wanted || own_.left || !has_terminal() || tty_.lost || tty_.given_back ||
+  if (own_.wanted || own_.left || !has_terminal() || tty_.lost || stop_.given_back ||
       terminal_entry().enter_screen.empty()) {
     return false;
   }
@@ -31,7 +31,7 @@ void posix_platform::leave_own_screen() {
   own_.left = true;
   // Nothing of the last frame is drawn again, after a resize or a continue: it is gone.
   forget_last_frame();
-  if (tty_.lost || tty_.given_back) {
+  if (tty_.lost || stop_.given_back) {
     // Left when the terminal is restored, as far as it still can be.
     return;
   }

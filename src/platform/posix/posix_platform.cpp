@@ -1,7 +1,7 @@
 // The machine on a POSIX system, the class itself: setup and teardown in reverse order, what a
 // recorded signal makes of the run (an orderly end, a suspension, a redraw after a resize) and
 // the frames presented. The concerns live in their own files (tty, key_input, cursor_report,
-// dos_services, signals, clock); nothing here waits but through them.
+// dos_services, signals, job_stop, clock); nothing here waits but through them.
 #include "platform/posix/posix_platform.hpp"
 
 #include <fcntl.h>
@@ -22,16 +22,13 @@
 
 #include "console/code_page_text.hpp"
 #include "platform/posix/foreground.hpp"
+#include "platform/posix/job_stop.hpp"
 #include "platform/posix/presenter_sequences.hpp"
 #include "platform/posix/signals.hpp"
-#include "platform/posix/stop_watch.hpp"
 #include "platform/posix/tty.hpp"
+#include "platform/posix/wake_up.hpp"
 
 namespace kz {
-
-bool posix_utf8_locale() {
-  return locale_names_utf8(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
-}
 
 posix_platform::posix_platform(bool utf8, character_choice characters)
     : utf8_(utf8), characters_(std::move(characters)) {
@@ -56,7 +53,7 @@ posix_platform::posix_platform(bool utf8, character_choice characters)
     close(tty_.fd);
     tty_.fd = -1;
   }
-  signals_install(tty_.fd, tty_.saved_modes);
+  signals_install(tty_.fd, tty_.saved_modes, wake_up_open());
   if (tty_.fd >= 0) {
     // Our own open of the terminal, so the flag is ours alone: a terminal that does not read
     // (flow control, a stalled link) makes a write wait in poll, where signals are seen, never
@@ -103,6 +100,7 @@ const terminfo_facts& posix_platform::terminal_entry() {
 posix_platform::~posix_platform() {
   restore_terminal();
   signals_remove();
+  wake_up_close();
   if (tty_.fd >= 0) {
     close(tty_.fd);
     tty_.fd = -1;
@@ -111,7 +109,7 @@ posix_platform::~posix_platform() {
 
 void posix_platform::act_on_ending_signal() {
   if (signals_any_pending()) {
-    signals_drain_pipe();
+    wake_up_drain();
   }
   if (tty_.ending) {
     return;
@@ -130,7 +128,7 @@ void posix_platform::handle_signals() {
   // Cleared before the pipe is emptied and the flags are read: a signal that comes meanwhile
   // sets it again, and its byte wakes the next wait.
   signals_clear_any();
-  signals_drain_pipe();
+  wake_up_drain();
   act_on_ending_signal();
   if (signals_take(SIGTSTP)) {
     suspend();
@@ -145,7 +143,7 @@ void posix_platform::handle_signals() {
     note_parent_gone();
   }
   // While the terminal is given back its size is read again at the resume.
-  if (signals_take(SIGWINCH) && !tty_.given_back) {
+  if (signals_take(SIGWINCH) && !stop_.given_back) {
     const window_size before = tty_.window;
     read_window_size();
     if (tty_.window != before) {
@@ -179,74 +177,18 @@ void posix_platform::end_by_signal(int signal_number) {
   signals_die_by(signal_number);
 }
 
-void posix_platform::suspend() {
-  if (!tty_.given_back) {
-    if (screen_.presented && screen_.last_frame.direct_mode && tty_.fd >= 0) {
-      std::string move;
-      sequence_cup(move, tty_.window.rows - 1, 0);
-      write_tty(move);
-      presenter_forget_cursor(screen_.presenter);
-    }
-    restore_terminal();
-    tty_give_back(false);
-  }
-  // A stopped process runs no handler: a kill sent to the stopped job must end it by itself,
-  // and one that came before the defaults were back ends it now rather than after the
-  // continue.
-  hear_while_stopped();
-  act_on_ending_signal();
-  // Stops here; SIGCONT's byte in the pipe brings after_continue() once the shell continues us.
-  signals_stop();
-}
-
-void posix_platform::after_continue() {
-  if (tty_.fd < 0) {
-    return;
-  }
-  switch (continue_means(tty_.given_back, modes_ours(), in_foreground())) {
-    case continue_meaning::resume:
-      resume();
-      break;
-    case continue_meaning::stop_again:
-      // Stopped by another process, the terminal is the shell's now, its modes perhaps too:
-      // nothing is sent to it. SIGTTOU as for a write in the background, so the shell says why;
-      // an orphaned group is not stopped by it and runs on with the terminal given back.
-      tty_give_back(true);
-      // A fault in the background must not wait on the terminal for its modes.
-      signals_restore_modes_on_fault(false);
-      hear_while_stopped();
-      act_on_ending_signal();
-      raise(SIGTTOU);
-      break;
-    case continue_meaning::nothing:
-      // A stray continue, or a stop by SIGSTOP (which leaves no trace) after which the shell
-      // handed the terminal back as it was: dash does so, having written its report and its
-      // prompt over the menu meanwhile. A full-screen frame is drawn again whole; a question's
-      // line on standard output is left as it stands.
-      if (screen_.presented && screen_.last_frame.direct_mode) {
-        presenter_forget(screen_.presenter);
-        redraw();
-      }
-      break;
+void posix_platform::screen_to_bottom_line() {
+  // As at a normal end: the shell's lines start on the bottom line.
+  if (screen_.presented && screen_.last_frame.direct_mode && tty_.fd >= 0) {
+    std::string move;
+    sequence_cup(move, tty_.window.rows - 1, 0);
+    write_tty(move);
+    presenter_forget_cursor(screen_.presenter);
   }
 }
 
-void posix_platform::hear_while_stopped() {
-  signals_default_while_stopped();
-  // A shell that sends no SIGCONT after its kill (dash) would leave the signal pending until
-  // fg: the watch hands it on.
-  stop_watch_start(signals_ending_caught());
-}
-
-void posix_platform::resume() {
-  tty_take_back();
-  stop_watch_end();
-  signals_catch_ending_again();
-  // The shell had the terminal meanwhile: its modes, colours, cursor and content are unknown.
-  enter_raw_mode();
+void posix_platform::screen_after_resume() {
   screen_.presenter.line_feed_moves_down = tty_.raw;
-  read_window_size();
-  cursor_after_resume();
   presenter_resize(screen_.presenter, tty_.window);
   presenter_forget(screen_.presenter);
   // The stop left the program's own screen for the shell's; the frame goes back onto it.
@@ -254,6 +196,13 @@ void posix_platform::resume() {
     show_own_screen();
   }
   redraw();
+}
+
+void posix_platform::screen_redraw_whole() {
+  if (screen_.presented && screen_.last_frame.direct_mode) {
+    presenter_forget(screen_.presenter);
+    redraw();
+  }
 }
 
 void posix_platform::redraw() {
@@ -314,7 +263,7 @@ void posix_platform::exit_process(int code) {
   write_closing_line();
   // Nothing of ours is buffered (every write is a write()); other modules' stdio is.
   std::fflush(nullptr);
-  _exit(code & 0xFF);
+  _exit(code);
 }
 
 }  // namespace kz

@@ -16,15 +16,13 @@
 
 #include "console/platform.hpp"
 #include "console/terminal_line.hpp"
+#include "platform/posix/job_stop.hpp"
 #include "platform/posix/key_buffer.hpp"
 #include "platform/posix/key_decoder.hpp"
 #include "platform/posix/presenter.hpp"
 #include "platform/posix/terminfo.hpp"
 
 namespace kz {
-
-// True when the locale names UTF-8: the first of LC_ALL, LC_CTYPE and LANG that is set decides.
-bool posix_utf8_locale();
 
 // The terminal and the standard descriptors, its modes and its window; tty.cpp owns it.
 struct terminal_link {
@@ -51,9 +49,6 @@ struct terminal_link {
   bool lost = false;
   // The modes that raw mode set, to tell whether the terminal still has them.
   struct termios raw_modes {};
-  // The terminal was given back (a suspension, or a stop by another process seen at the
-  // continue): nothing is sent to it or read from it until a resume in the foreground.
-  bool given_back = false;
   window_size window;
   // The kernel gave the window's size (a serial line may give 0 x 0); window is 80 x 25 when
   // not.
@@ -191,22 +186,28 @@ class posix_platform final : public platform {
   // Ends the process when a signal that ends it was recorded; the others stay recorded.
   void act_on_ending_signal();
   [[noreturn]] void end_by_signal(int signal_number);
-  // Gives the terminal back and stops; returns once continued, the continue not yet acted on.
-  void suspend();
-  // Acts on a SIGCONT as continue_means decides.
-  void after_continue();
-  // Before a stop: the ending signals at their default action, and the watch that hands on
-  // one sent to the stopped job.
-  void hear_while_stopped();
-  void resume();
   void redraw();
   // The last frame is gone with the screen it was drawn on: it is not drawn again.
   void forget_last_frame();
+  // The screen's side of a stop and a continue: before the terminal is given back, a
+  // full-screen frame's cursor goes to the bottom line; at a resume the whole screen is drawn
+  // again for the terminal as it is now; after a continue that changed nothing a full-screen
+  // frame is drawn again whole.
+  void screen_to_bottom_line();
+  void screen_after_resume();
+  void screen_redraw_whole();
   // The parent died (its signal came, or it died before it could be asked for): the terminal is
   // looked at now and a few times more, in case the shell takes it back.
   void note_parent_gone();
   // Makes the look that is due, if one is, and plans the next.
   void look_after_parent();
+
+  // job_stop.cpp: the job's stop and continue, as job_stop_next decides.
+  // Gives the terminal back and stops; returns once continued, the continue not yet acted on.
+  void suspend();
+  // Acts on a SIGCONT as continue_means decides.
+  void after_continue();
+  void take_job_steps(const job_plan& plan);
 
   // tty.cpp: the terminal's modes, its window and the writes.
   // Raw mode on the terminal; false when it could not be set.
@@ -237,12 +238,9 @@ class posix_platform final : public platform {
   // The way out after a signal has begun: writes never wait from now on, and an escape
   // sequence that a cut write left open is ended first (CAN), so what follows reads as itself.
   void tty_begin_ending();
-  // The terminal is given back (our own suspension, or a stop by another process): nothing is
-  // sent to it or read from it until it is taken back; bytes not yet written are dropped when
-  // drop_unsent is set.
-  void tty_give_back(bool drop_unsent);
-  // The terminal is ours again, at a resume in the foreground.
-  void tty_take_back();
+  // Bytes gathered and not yet written are dropped (the terminal was given back at a stop by
+  // another process: see job_stop).
+  void tty_drop_unsent();
   // The presenter's bytes, built straight in the terminal's buffer: the frame, and a hidden
   // cursor settled where the frame wants it before text follows it. Without a terminal nothing
   // was ever presented, so there is nothing to send.
@@ -313,6 +311,7 @@ class posix_platform final : public platform {
   character_choice characters_;
   std::optional<terminfo_facts> terminfo_;
   terminal_link tty_;
+  job_stop_state stop_;
   parent_watch parent_;
   key_input keys_;
   cursor_place cursor_;

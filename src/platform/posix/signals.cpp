@@ -1,10 +1,14 @@
-// The signal handlers and what they record: one flag per signal and a self-pipe byte to wake
-// the waits, all in one record. A handler only records (a fault handler also gives the terminal
-// its modes back, as the flow never returns to a wait); acting on a signal is the platform's
-// work (posix_platform.cpp), in its waits and its write loop. poll with the wake-up is here too.
+// The signal handlers and what they record: one flag per signal, all in one record, and a byte
+// to the wake-up pipe (wake_up.cpp) so that a wait looks at the flags. Acting on a signal is the
+// platform's work (posix_platform.cpp, job_stop.cpp), in its waits and its write loop.
+//
+// A handler records and wakes, and calls nothing but these async-signal-safe functions: write
+// (the wake-up byte), and getpid in on_write_signal (a failed write of our own is no signal).
+// The one that does more is on_fault: the main flow never gets back to a wait after a fault, so
+// the handler gives the terminal back itself with tcsetattr and write, then ends the process by
+// the fault with raise. (The watch's handler, in a process of its own: see stop_watch.cpp.)
 #include "platform/posix/signals.hpp"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -12,9 +16,7 @@
 #include <array>
 #include <cerrno>
 #include <iterator>
-
-#include "console/platform.hpp"
-#include "platform/posix/tty.hpp"
+#include <string_view>
 
 namespace kz {
 
@@ -50,11 +52,6 @@ constexpr int signal_slots = NSIG;
 constexpr int signal_slots = 65;
 #endif
 
-// Without a wake-up pipe (no descriptor left for it) and without ppoll, the waits look at the
-// flags at least this often: a signal that comes just before poll starts would otherwise wait
-// for the next event.
-[[maybe_unused]] constexpr int flag_poll_ms = 100;
-
 // Sent to the terminal by a fault handler: colours, cursor shown.
 constexpr std::string_view emergency_reset = "\x1b[0m\x1b[?25h";
 
@@ -64,9 +61,8 @@ struct signal_record {
   // flow acts on them in its waits and in its write loop.
   volatile sig_atomic_t pending[signal_slots] = {};
   volatile sig_atomic_t any_pending = 0;
-  // The self-pipe: a handler writes a byte to wake the poll of a wait; the byte means only
-  // "look at the flags". It may be missing (no descriptors): the flags alone then serve.
-  int pipe[2] = {-1, -1};
+  // The wake-up pipe's write end: a handler writes a byte to wake the poll of a wait. It may be
+  // missing (no descriptors): the flags alone then serve.
   volatile sig_atomic_t wake_fd = -1;
   // What a fault handler needs; written by the main flow before the handlers are installed.
   int fault_tty_fd = -1;
@@ -76,8 +72,6 @@ struct signal_record {
   struct sigaction previous[signal_slots] = {};
   bool installed[signal_slots] = {};
   bool any_installed = false;
-  // The ending signals are at their default action while the process is stopped.
-  bool ending_at_default = false;
 };
 
 signal_record record;
@@ -160,10 +154,6 @@ void install_always(int signal_number, const struct sigaction& action) {
   }
 }
 
-bool signal_waiting(signal_interest interest) {
-  return interest == signal_interest::all ? record.any_pending != 0 : signals_pending_ending() != 0;
-}
-
 struct sigaction ending_action() {
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
@@ -171,14 +161,6 @@ struct sigaction ending_action() {
   // signal.
   action.sa_flags = 0;
   action.sa_handler = on_signal;
-  return action;
-}
-
-// The kernel's own action for a signal: for a stop, a death or a stopped process.
-struct sigaction signal_default_action() {
-  struct sigaction action {};
-  sigemptyset(&action.sa_mask);
-  action.sa_handler = SIG_DFL;
   return action;
 }
 
@@ -209,18 +191,17 @@ void for_each_ending_signal(each_signal each) {
 
 }  // namespace
 
-void signals_install(int tty_fd, const struct termios& modes) {
+struct sigaction signal_default_action() {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = SIG_DFL;
+  return action;
+}
+
+void signals_install(int tty_fd, const struct termios& modes, int wake_fd) {
   record.fault_tty_fd = tty_fd;
   record.fault_modes = modes;
-  // Made after the terminal is opened: with few descriptors left the terminal matters more, and
-  // the flags work without the pipe.
-  if (pipe(record.pipe) == 0) {
-    fd_set_flags(record.pipe[0], O_NONBLOCK);
-    fd_set_flags(record.pipe[1], O_NONBLOCK);
-    record.wake_fd = record.pipe[1];
-  } else {
-    record.pipe[0] = record.pipe[1] = -1;
-  }
+  record.wake_fd = wake_fd;
   sigset_t all;
   sigset_t mask_before;
   sigfillset(&all);
@@ -255,23 +236,16 @@ void signals_install(int tty_fd, const struct termios& modes) {
   }
 }
 
-void signals_default_while_stopped() {
-  if (record.ending_at_default) {
-    return;
-  }
+void signals_ending_to_default() {
   const struct sigaction default_action = signal_default_action();
   for_each_ending_signal([&](int signal_number) {
     if (valid_signal(signal_number) && record.installed[signal_number]) {
       sigaction(signal_number, &default_action, nullptr);
     }
   });
-  record.ending_at_default = true;
 }
 
-void signals_catch_ending_again() {
-  if (!record.ending_at_default) {
-    return;
-  }
+void signals_ending_to_ours() {
   const struct sigaction action = ending_action();
   const struct sigaction write_action = write_signal_action();
   for_each_ending_signal([&](int signal_number) {
@@ -279,7 +253,6 @@ void signals_catch_ending_again() {
       sigaction(signal_number, is_write_signal(signal_number) ? &write_action : &action, nullptr);
     }
   });
-  record.ending_at_default = false;
 }
 
 sigset_t signals_ending_caught() {
@@ -291,24 +264,6 @@ sigset_t signals_ending_caught() {
     }
   });
   return caught;
-}
-
-void signals_stop() {
-  const struct sigaction default_action = signal_default_action();
-  struct sigaction ours {};
-  if (sigaction(SIGTSTP, &default_action, &ours) != 0) {
-    raise(SIGSTOP);
-    return;
-  }
-  sigset_t unblock;
-  sigset_t before;
-  sigemptyset(&unblock);
-  sigaddset(&unblock, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &unblock, &before);
-  // Delivered before raise returns: the process stops here until it is continued.
-  raise(SIGTSTP);
-  sigprocmask(SIG_SETMASK, &before, nullptr);
-  sigaction(SIGTSTP, &ours, nullptr);
 }
 
 void signals_die_by(int signal_number) {
@@ -336,15 +291,8 @@ void signals_remove() {
     }
   }
   record.any_installed = false;
-  record.ending_at_default = false;
   record.wake_fd = -1;
   record.fault_tty_fd = -1;
-  for (int& fd : record.pipe) {
-    if (fd >= 0) {
-      close(fd);
-      fd = -1;
-    }
-  }
 }
 
 bool signals_take(int signal_number) {
@@ -364,79 +312,19 @@ int signals_pending_ending() {
   return 0;
 }
 
-void signals_drain_pipe() {
-  if (record.pipe[0] < 0) {
-    return;
-  }
-  std::array<unsigned char, 64> bytes{};
-  for (;;) {
-    const ssize_t n = read(record.pipe[0], bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      return;
-    }
-  }
+bool signals_waiting(signal_interest interest) {
+  return interest == signal_interest::all ? record.any_pending != 0 : signals_pending_ending() != 0;
 }
 
-// poll on the descriptors and the wake-up pipe. The pipe's own readiness is not reported back:
-// after every wait the caller looks at the flags.
-//
-// Without the pipe (no descriptor was left for it) a signal recorded just before poll starts
-// must not be slept through. On Linux the handled signals are blocked while the flags are
-// looked at and ppoll unblocks them only while it sleeps, so a signal either is seen or breaks
-// off the sleep: no descriptor and no wake-ups are needed. Elsewhere the sleep is cut to
-// flag_poll_ms, and a signal during it breaks it off with EINTR.
-int signals_poll(struct pollfd* fds, nfds_t count, int timeout_ms, signal_interest interest) {
-  std::array<struct pollfd, 4> all{};
-  nfds_t used = 0;
-  for (; used < count && used + 1 < all.size(); ++used) {
-    all[used] = fds[used];
+sigset_t signals_caught() {
+  sigset_t handled;
+  sigemptyset(&handled);
+  for (int signal_number = 1; signal_number < signal_slots; ++signal_number) {
+    if (record.installed[signal_number]) {
+      sigaddset(&handled, signal_number);
+    }
   }
-  int ready = 0;
-  if (record.pipe[0] >= 0) {
-    // A signal recorded before the wait began may have had its byte taken already (the write
-    // loop empties the pipe): its flag alone then says that the wait must not sleep.
-    if (signal_waiting(interest)) {
-      timeout_ms = 0;
-    }
-    all[used++] = pollfd{record.pipe[0], POLLIN, 0};
-    ready = poll(all.data(), used, timeout_ms);
-  } else {
-#if defined(__linux__)
-    sigset_t handled;
-    sigemptyset(&handled);
-    for (int signal_number = 1; signal_number < signal_slots; ++signal_number) {
-      if (record.installed[signal_number]) {
-        sigaddset(&handled, signal_number);
-      }
-    }
-    sigset_t before;
-    sigprocmask(SIG_BLOCK, &handled, &before);
-    if (signal_waiting(interest)) {
-      timeout_ms = 0;
-    }
-    struct timespec limit {
-      timeout_ms / 1000, static_cast<long>(timeout_ms % 1000) * ns_per_ms
-    };
-    ready = ppoll(all.data(), used, timeout_ms < 0 ? nullptr : &limit, &before);
-    const int saved_errno = errno;
-    sigprocmask(SIG_SETMASK, &before, nullptr);
-    errno = saved_errno;
-#else
-    if (signal_waiting(interest)) {
-      timeout_ms = 0;
-    } else if (timeout_ms < 0 || timeout_ms > flag_poll_ms) {
-      timeout_ms = flag_poll_ms;
-    }
-    ready = poll(all.data(), used, timeout_ms);
-#endif
-  }
-  for (nfds_t i = 0; i < count && i < used; ++i) {
-    fds[i].revents = all[i].revents;
-  }
-  return ready;
+  return handled;
 }
 
 void signals_restore_modes_on_fault(bool restore) { record.fault_restore_modes = restore ? 1 : 0; }

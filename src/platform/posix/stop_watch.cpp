@@ -1,7 +1,10 @@
 // The watch over a stopped program: a child forked at the stop, in the job's process group,
 // that blocks in read until the program ends the watch (or dies, which closes the pipe). Its
 // only work is in its handler: an ending signal sent to the group is sent on to the program,
-// then a SIGCONT, so that the kernel delivers it. It never touches the terminal.
+// then a SIGCONT, so that the kernel delivers it, and the watch ends (getppid, kill and _exit,
+// all async-signal-safe: the watch has no flow of its own to leave the work to). It never
+// touches the terminal. Whether a watch runs is job_stop's to keep; this file only starts one
+// and ends one.
 #include "platform/posix/stop_watch.hpp"
 
 #include <sys/types.h>
@@ -19,13 +22,6 @@ constexpr int signal_slots = NSIG;
 #else
 constexpr int signal_slots = 65;
 #endif
-
-struct stop_watch_state {
-  pid_t pid = -1;       // the watch, while it runs
-  int keep_alive = -1;  // the pipe's write end: its close tells the watch to end
-};
-
-stop_watch_state watch;
 
 // In the watch: the program it hears for.
 volatile sig_atomic_t watched = 0;
@@ -77,13 +73,10 @@ void on_ending_signal(int signal_number) {
 
 }  // namespace
 
-void stop_watch_start(const sigset_t& ending) {
-  if (watch.pid > 0) {
-    return;
-  }
+stop_watch stop_watch_start(const sigset_t& ending) {
   int ends[2];
   if (pipe(ends) != 0) {
-    return;
+    return {};
   }
   // Every signal waits until the watch has its handlers: one sent to the group meanwhile is
   // then handed on, not lost with a watch that had no handler yet.
@@ -101,23 +94,17 @@ void stop_watch_start(const sigset_t& ending) {
   close(ends[0]);
   if (child < 0) {
     close(ends[1]);
-    return;
+    return {};
   }
-  watch.pid = child;
-  watch.keep_alive = ends[1];
+  return stop_watch{child, ends[1]};
 }
 
-void stop_watch_end() {
-  if (watch.pid <= 0) {
-    return;
-  }
+void stop_watch_end(const stop_watch& watch) {
   close(watch.keep_alive);
-  watch.keep_alive = -1;
   // Ended at once, whatever it was doing (a stop of its own included), and reaped.
   kill(watch.pid, SIGKILL);
   while (waitpid(watch.pid, nullptr, 0) < 0 && errno == EINTR) {
   }
-  watch.pid = -1;
 }
 
 }  // namespace kz

@@ -18,6 +18,7 @@
 #include "platform/posix/posix_platform.hpp"
 #include "platform/posix/signals.hpp"
 #include "platform/posix/tty.hpp"
+#include "platform/posix/wake_up.hpp"
 
 namespace kz {
 
@@ -81,7 +82,7 @@ void posix_platform::restore_terminal() {
     return;
   }
   notice_terminal_taken();
-  if (tty_.given_back) {
+  if (stop_.given_back) {
     // Given back at our own stop already, or stopped by another and continued in the
     // background: nothing is sent but the way back from the alternate screen, if the stop came
     // on it, and only modes still ours are put back.
@@ -229,7 +230,7 @@ bool posix_platform::write_all(int fd, std::string_view bytes) {
       struct pollfd p {
         fd, POLLOUT, 0
       };
-      signals_poll(&p, 1, -1, signal_interest::ending);
+      wake_up_poll(&p, 1, -1, signal_interest::ending);
     }
     // A partly written frame may end inside an escape sequence; the way out must know.
     tty_.cut = fd == tty_.fd && bytes.size() < length;
@@ -254,14 +255,7 @@ void posix_platform::tty_begin_ending() {
   }
 }
 
-void posix_platform::tty_give_back(bool drop_unsent) {
-  tty_.given_back = true;
-  if (drop_unsent) {
-    tty_.out.clear();
-  }
-}
-
-void posix_platform::tty_take_back() { tty_.given_back = false; }
+void posix_platform::tty_drop_unsent() { tty_.out.clear(); }
 
 void posix_platform::write_frame(const screen_frame& frame) {
   if (tty_.fd >= 0) {
@@ -279,7 +273,7 @@ void posix_platform::flush_tty() {
   if (tty_.out.empty()) {
     return;
   }
-  if (tty_.lost || tty_.given_back) {
+  if (tty_.lost || stop_.given_back) {
     tty_.out.clear();
     return;
   }

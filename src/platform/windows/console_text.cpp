@@ -5,6 +5,7 @@
 
 #include "console/code_page_text.hpp"
 #include "console/text.hpp"
+#include "console/utf8.hpp"
 
 namespace kz {
 

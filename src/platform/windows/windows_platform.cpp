@@ -89,7 +89,7 @@ void windows_platform::exit_process(int code) {
     write_closing_line();
   }
   std::fflush(nullptr);
-  ExitProcess(static_cast<UINT>(code & 0xFF));
+  ExitProcess(static_cast<UINT>(code));
 }
 
 }  // namespace kz
