@@ -212,10 +212,12 @@ class posix_platform final : public platform {
   // tty.cpp: the terminal's modes, its window and the writes.
   // Raw mode on the terminal; false when it could not be set.
   bool enter_raw_mode();
-  // Default colours, cursor shown, the saved modes back; each only if it was changed.
+  // Default colours, cursor shown, the terminal's own screen, the saved modes back; each only
+  // if it was changed.
   void restore_terminal();
-  // The same for a terminal that went to the shell for good: the reset is sent without waiting
-  // and the modes put back only while they are still the ones raw mode set; nothing is drawn.
+  // The same for a terminal that went to the shell for good: the reset (and the way off the
+  // alternate screen) is sent without waiting and the modes put back only while they are still
+  // the ones raw mode set; nothing is drawn.
   void restore_lost_terminal(std::string_view reset);
   // The terminal's modes are still the ones raw mode set.
   bool modes_ours() const;

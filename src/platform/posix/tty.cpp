@@ -84,17 +84,13 @@ void posix_platform::restore_terminal() {
   notice_terminal_taken();
   if (stop_.given_back) {
     // Given back at our own stop already, or stopped by another and continued in the
-    // background: nothing is sent but the way back from the alternate screen, if the stop came
-    // on it, and only modes still ours are put back.
-    std::string leave;
-    append_leave_own_screen(leave);
-    restore_lost_terminal(leave);
+    // background: nothing is sent (but the way off the alternate screen, where a stop by
+    // another left it shown), and only modes still ours are put back.
+    restore_lost_terminal({});
     return;
   }
   if (tty_.lost) {
-    std::string reset(presenter_teardown_unseen(screen_.presenter));
-    append_leave_own_screen(reset);
-    restore_lost_terminal(reset);
+    restore_lost_terminal(presenter_teardown_unseen(screen_.presenter));
     return;
   }
   // In reverse of the setup: what the presenter changed, the alternate screen, then the modes.
@@ -115,6 +111,8 @@ void posix_platform::restore_terminal() {
 
 void posix_platform::restore_lost_terminal(std::string_view reset) {
   tty_.out.clear();
+  std::string sent(reset);
+  append_leave_own_screen(sent);
   // The group is in the background now: with SIGTTOU blocked the kernel neither stops it for
   // the write (TOSTOP) or the modes, nor refuses them to an orphan.
   sigset_t ttou;
@@ -124,7 +122,7 @@ void posix_platform::restore_lost_terminal(std::string_view reset) {
   const bool blocked = pthread_sigmask(SIG_BLOCK, &ttou, &before) == 0;
   // The terminal may be busy with the shell's own output: the reset waits for it a moment,
   // never long, as a terminal that does not read is not waited for.
-  std::string_view left = reset;
+  std::string_view left = sent;
   const std::int64_t give_up_ns = monotonic_ns() + lost_reset_wait_ms * ns_per_ms;
   while (!left.empty()) {
     const ssize_t n = write(tty_.fd, left.data(), left.size());
