@@ -35,7 +35,7 @@ void posix_platform::leave_own_screen() {
     // Left when the terminal is restored, as far as it still can be.
     return;
   }
-  presenter_teardown_to(screen_.presenter, tty_.out);
+  screen_teardown_to(tty_.out);
   append_leave_own_screen(tty_.out);
   flush_tty();
 }
@@ -47,7 +47,7 @@ void posix_platform::show_own_screen() {
   write_tty(terminal_entry().enter_screen);
   write_tty(blank_screen);
   own_.shown = true;
-  presenter_forget(screen_.presenter);
+  screen_forget_all();
 }
 
 void posix_platform::append_leave_own_screen(std::string& out) {
@@ -56,7 +56,7 @@ void posix_platform::append_leave_own_screen(std::string& out) {
   }
   out += terminal_entry().leave_screen;
   own_.shown = false;
-  presenter_forget_cursor(screen_.presenter);
+  screen_forget_cursor();
   // A window that changed size since may have moved the text, and the cursor with it.
   cursor_after_own_screen(tty_.window_changes == own_.window_changes ? own_.cursor_before
                                                                      : std::nullopt);
