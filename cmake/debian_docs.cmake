@@ -1,7 +1,7 @@
 # Run by CPack on the staged files before it makes the package: what Debian wants of a package
-# beyond a plain install. The manual page compressed; Debian's copyright file and changelog, and
-# the manual page as plain text, beside the README; lintian's overrides. gzip -9 without name
-# or time stamp, as Debian compresses.
+# beyond a plain install. The manual page compressed; Debian's copyright file and changelog
+# beside the README; lintian's overrides. gzip -9 without name or time stamp, as Debian
+# compresses.
 set(kz_root "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
 set(kz_docs "${kz_root}/share/doc/kzchoose")
 set(kz_page "${kz_root}/share/man/man1/kzchoose.1")
@@ -17,11 +17,6 @@ file(REMOVE ${kz_page})
 kz_gzip(${CPACK_KZ_DEBIAN_DOCS}/changelog ${kz_docs}/changelog.gz)
 file(COPY ${CPACK_KZ_DEBIAN_DOCS}/copyright DESTINATION ${kz_docs}
      FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-# The manual page as plain text, when the build machine had mandoc to make it.
-if(EXISTS ${CPACK_KZ_DEBIAN_DOCS}/kzchoose.doc)
-  file(COPY ${CPACK_KZ_DEBIAN_DOCS}/kzchoose.doc DESTINATION ${kz_docs}
-       FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-endif()
 file(MAKE_DIRECTORY ${kz_root}/share/lintian/overrides)
 configure_file(${CPACK_KZ_DEBIAN_DOCS}/lintian-overrides ${kz_root}/share/lintian/overrides/kzchoose
                COPYONLY)

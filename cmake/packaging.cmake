@@ -1,6 +1,6 @@
 # What `cmake --install` puts under the prefix, and the Debian package CPack makes from it:
-# the program, its manual page, the README and the example scripts, and the completions for
-# bash, zsh and fish.
+# the program, its manual page (and the page as plain text), the README and the example scripts,
+# and the completions for bash, zsh and fish.
 # The Windows build makes a zip instead (windows_zip.cmake).
 if(WIN32)
   include(${CMAKE_CURRENT_LIST_DIR}/windows_zip.cmake)
@@ -44,7 +44,7 @@ add_custom_target(uninstall
 
 # The Debian package: `cpack -G DEB` in the build folder makes kzchoose_<version>_<arch>.deb.
 # Debian wants a copyright file and a changelog in the package's documentation folder; they are
-# made here and go into the package only, not into a plain install, as does kzchoose.doc.
+# made here and go into the package only, not into a plain install.
 set(KZ_PACKAGE_MAINTAINER "kzchoose authors <kzchoose@users.noreply.invalid>"
     CACHE STRING "Maintainer named in the Debian package")
 set(kz_debian_docs ${PROJECT_BINARY_DIR}/debian-docs)
@@ -63,8 +63,8 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_
 file(WRITE ${kz_debian_docs}/lintian-overrides
      "# Built with -D_FORTIFY_SOURCE=2; each call it could check is proved safe when compiled.\n"
      "kzchoose: hardening-no-fortify-functions [usr/bin/kzchoose]\n")
-# The plain text of the manual page that the usage banner calls KZCHOOSE.DOC, for the package's
-# documentation folder; a build without mandoc leaves it out.
+# The plain text of the manual page that the usage banner calls KZCHOOSE.DOC, installed beside
+# the README (in the package too); a build without mandoc leaves it out.
 find_program(MANDOC mandoc)
 if(MANDOC)
   add_custom_command(OUTPUT ${kz_debian_docs}/kzchoose.doc
@@ -76,6 +76,7 @@ if(MANDOC)
                      DEPENDS ${PROJECT_BINARY_DIR}/doc/kzchoose.1
                              ${PROJECT_SOURCE_DIR}/cmake/mandoc_render.cmake VERBATIM)
   add_custom_target(kz_manual_doc ALL DEPENDS ${kz_debian_docs}/kzchoose.doc)
+  install(FILES ${kz_debian_docs}/kzchoose.doc DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian_docs.cmake)
 set(CPACK_KZ_DEBIAN_DOCS ${kz_debian_docs})

@@ -7,7 +7,8 @@
   folder's (`pick_list` in the row of `src/menu/`);
 - every path the map names (under src/, tests/, cmake/, doc/, fuzz/, bench/, examples/) exists,
   every file name it gives in backticks as one of src/ (`tty.cpp`, `keys.hpp`) is a file under
-  src/, and every module name in a folder's row is a file of that folder.
+  src/, and every name in backticks in a folder's row is a module of that folder (a .cpp or a
+  .hpp of that name) or a name in its code (a function's, a struct's).
 
 Run from anywhere: python3 doc/check_map.py [MAP]. Prints what does not hold and exits 1."""
 
@@ -28,6 +29,14 @@ def source_files():
     listed = subprocess.run(["git", "-C", ROOT, "ls-files", "-z", "src"], check=True,
                             capture_output=True, text=True).stdout.split("\0")
     return sorted(f for f in listed if f and os.path.exists(os.path.join(ROOT, f)))
+
+
+def folder_code(files, folder):
+    """The text of each file of the folder (not of its subfolders)."""
+    for f in files:
+        if os.path.dirname(f) + "/" == folder:
+            with open(os.path.join(ROOT, f), encoding="utf-8", errors="replace") as source:
+                yield source.read()
 
 
 def folder_rows(lines):
@@ -80,9 +89,13 @@ def check(map_path):
             for name in sorted(rows[folder]):
                 if not re.fullmatch(r"[a-z_0-9]+", name):
                     continue
-                if not any(os.path.exists(os.path.join(ROOT, folder, name + extension))
-                           for extension in (".cpp", ".hpp")):
-                    problems.append(f"line {number}: `{name}` is no file of {folder}")
+                if any(os.path.exists(os.path.join(ROOT, folder, name + extension))
+                       for extension in (".cpp", ".hpp")):
+                    continue
+                if not any(re.search(r"\b%s\b" % name, code)
+                           for code in folder_code(files, folder)):
+                    problems.append(f"line {number}: `{name}` is no file of {folder} and no "
+                                    "name in its code")
     return problems
 
 

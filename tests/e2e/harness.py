@@ -256,13 +256,16 @@ CMAKE = os.environ.get("KZ_CMAKE", "cmake")
 
 @unittest.skipUnless(BUILD_DIR, "KZ_BUILD_DIR names the build to install")
 class InstalledTest(unittest.TestCase):
-    """The build installed with `cmake --install` under a prefix of its own, once per class."""
+    """The build installed with `cmake --install` under a prefix of its own, once per class,
+    with the class's install_options."""
+
+    install_options = ()
 
     @classmethod
     def setUpClass(cls):
         cls.prefix = tempfile.mkdtemp(prefix="kz_install_")
-        subprocess.run([CMAKE, "--install", BUILD_DIR, "--prefix", cls.prefix], check=True,
-                       capture_output=True)
+        subprocess.run([CMAKE, "--install", BUILD_DIR, *cls.install_options, "--prefix",
+                        cls.prefix], check=True, capture_output=True)
 
     @classmethod
     def tearDownClass(cls):

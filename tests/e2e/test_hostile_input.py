@@ -5,9 +5,11 @@ import os
 import shlex
 import tempfile
 import time
+import unittest
 
 import harness
-from harness import TerminalTest, kz
+from harness import BINARY, TerminalTest, kz
+from pty_run import PtyRun
 
 MENU = ("MENU", "One", "Two", "Three", "Four")
 PAUSE = object()  # a gap longer than the lone-Esc delay, shorter than a sequence's
@@ -158,6 +160,39 @@ class HostileKeys(TerminalTest):
             with self.subTest(term_type):
                 self.check_menu(parts, code, env={"TERM": term_type})
 
+
+class KeysAfterRefusedKeys(unittest.TestCase):
+    """Each refused key beeps for 60 ms before the next key is taken; the keys typed meanwhile
+    keep the times they came at. A key whose rest came 20 ms after its start is that key,
+    however many beeps came before it, and a sequence that one read cuts is still one."""
+
+    def test_a_split_key_after_refused_keys(self):
+        long_csi = b"\x1b[" + b"1" * 300 + b"B"
+        cases = [
+            ("F1 split after ESC O", ["ASK", "Pick: ", "12P"], [b"abcd\x1bO", 0.02, b"P"], 0),
+            ("Delete split after ESC [", ["ASK", "Pick: ", "123"],
+             [b"abcdefgh\x1b[", 0.02, b"3~"], 0),
+            ("\u00e9 split inside its UTF-8", ["ASK", "Pick: ", "\u00e9"],
+             [b"abcd\xc3", 0.02, b"\xa9"], 1),
+            ("a CSI of 300 digits after refused keys", ["ASK", "Pick: ", "12P"],
+             [b"abcd" + long_csi], 0),
+            ("a CSI of 300 digits alone", ["ASK", "Pick: ", "12P"], [long_csi], 0),
+        ]
+        for name, args, parts, code in cases:
+            with self.subTest(name):
+                run = PtyRun(BINARY, args)
+                self.addCleanup(run.close)
+                run.wait_output(b"Pick: ")
+                run.wait_key_wait()
+                for part in parts:
+                    if isinstance(part, float):
+                        time.sleep(part)
+                    else:
+                        os.write(run.master, part)
+                time.sleep(0.1)
+                if run.poll() is None:
+                    os.write(run.master, b"\x1b")
+                self.assertEqual(run.end(timeout=5.0), ("exit", code))
 
 if __name__ == "__main__":
     harness.main()

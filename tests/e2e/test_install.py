@@ -1,10 +1,15 @@
 """What `cmake --install` puts under a prefix, and whether it works from there: the program,
-its manual page, the documentation with the examples, and the completions (driven through
-their shells in test_completion); under /usr and /usr/local, staged with DESTDIR, each shell
-finds its completion where it searches, and the uninstall takes everything away again."""
+stripped as the README installs it, its manual page, the documentation with the examples and
+the page as plain text, and the completions (driven through their shells in test_completion);
+under /usr and /usr/local, staged with DESTDIR, each shell finds its completion where it
+searches, and the uninstall takes everything away again. The README's install commands build
+in a folder of their own, not the tests' one."""
 
 import os
+import re
+import shlex
 import shutil
+import struct
 import subprocess
 import tempfile
 import unittest
@@ -26,13 +31,50 @@ EXPECTED = [
     "share/zsh/site-functions/_kzchoose",
 ]
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+PLAIN_PAGE = "share/doc/kzchoose/kzchoose.doc"
+
+
+def built_with_mandoc():
+    """Whether the build found mandoc, which makes the manual page's plain text."""
+    with open(os.path.join(harness.BUILD_DIR, "CMakeCache.txt")) as f:
+        for line in f:
+            if line.startswith("MANDOC:"):
+                return not line.rstrip().endswith("-NOTFOUND")
+    return False
+
+
+def section_names(path):
+    """The names of an ELF file's sections, from its section header table."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:4] == b"\x7fELF" and data[4] == 2, "a 64-bit ELF file"
+    order = "<" if data[5] == 1 else ">"
+    shoff, = struct.unpack_from(order + "Q", data, 0x28)
+    shentsize, shnum, shstrndx = struct.unpack_from(order + "HHH", data, 0x3A)
+
+    def header(i):
+        # sh_name, then sh_offset at 0x18
+        name, = struct.unpack_from(order + "I", data, shoff + i * shentsize)
+        offset, = struct.unpack_from(order + "Q", data, shoff + i * shentsize + 0x18)
+        return name, offset
+
+    _, strings = header(shstrndx)
+    names = []
+    for i in range(shnum):
+        name, _ = header(i)
+        end = data.index(b"\0", strings + name)
+        names.append(data[strings + name:end].decode())
+    return names
 
 
 class Install(harness.InstalledTest):
+    install_options = ("--strip",)
+
     def test_exactly_these_files(self):
         found = sorted(os.path.relpath(os.path.join(d, f), self.prefix)
                        for d, _, files in os.walk(self.prefix) for f in files)
-        self.assertEqual(found, EXPECTED)
+        expected = sorted(EXPECTED + ([PLAIN_PAGE] if built_with_mandoc() else []))
+        self.assertEqual(found, expected)
         for f in ("bin/kzchoose", "share/doc/kzchoose/examples/kiosk.sh"):
             self.assertTrue(os.access(os.path.join(self.prefix, f), os.X_OK), f)
 
@@ -40,6 +82,24 @@ class Install(harness.InstalledTest):
         done = subprocess.run([os.path.join(self.prefix, "bin/kzchoose"), "--version"],
                               capture_output=True, timeout=5, stdin=subprocess.DEVNULL)
         self.assertEqual((done.returncode, done.stdout), (0, b"kzchoose 2.2\n"))
+
+    def test_program_is_stripped(self):
+        installed = os.path.join(self.prefix, "bin/kzchoose")
+        built = section_names(os.path.join(harness.BUILD_DIR, "src/kzchoose"))
+        self.assertIn(".symtab", built, "the build keeps its symbols; the install takes them off")
+        names = section_names(installed)
+        self.assertIn(".text", names)
+        self.assertEqual([n for n in names if n == ".symtab" or n.startswith(".debug")], [])
+
+    @unittest.skipUnless(shutil.which("mandoc"), "mandoc makes the plain text")
+    def test_manual_page_as_plain_text(self):
+        with open(os.path.join(self.prefix, PLAIN_PAGE), "rb") as f:
+            text = f.read()
+        # Plain ASCII lines for `more` or a text editor: no overstrike, no escape sequence.
+        self.assertEqual([b for b in set(text) if b >= 0x80 or (b < 0x20 and b != 0x0A)], [])
+        for heading in (b"NAME", b"SYNOPSIS", b"EXIT STATUS", b"CAVEATS"):
+            self.assertRegex(text, rb"(?m)^" + heading + rb"$")
+        self.assertIn(b"kzchoose 2.2", text.splitlines()[-1])
 
     def test_manual_page(self):
         page = os.path.join(self.prefix, "share/man/man1/kzchoose.1")
@@ -129,6 +189,35 @@ class StagedInstall(unittest.TestCase):
         self.assertEqual(done.returncode, 0, done.stderr)
         self.assertEqual(self.files(stage), ["/manifest.txt"])
         self.assertFalse(os.path.exists(os.path.join(stage, "usr/local/share/doc/kzchoose")))
+
+
+class ReadmeInstall(unittest.TestCase):
+    """The README's install commands, as a reader copies them: a Release build in a folder of
+    its own, installed stripped and taken away from the same folder. ./test.sh configures its
+    folder with the tests on; an install configured in that folder with them off would flip
+    the setting at each turn."""
+
+    def commands(self):
+        with open(os.path.join(SOURCE, "README.md"), encoding="utf-8") as f:
+            readme = f.read()
+        section = readme.split("\n## Install\n", 1)[1].split("\n## ", 1)[0]
+        return [shlex.split(line.strip()) for line in section.splitlines()
+                if line.startswith("    ") and "cmake" in line]
+
+    def test_a_folder_of_its_own_for_a_stripped_release(self):
+        with open(os.path.join(SOURCE, "test.sh")) as f:
+            tests_folder = re.search(r"build=\$\{KZ_TEST_BUILD:-([\w.-]+)\}", f.read()).group(1)
+        commands = self.commands()
+        configure = next(c for c in commands if "-S" in c and "-B" in c)
+        folder = configure[configure.index("-B") + 1]
+        self.assertNotEqual(folder, tests_folder)
+        self.assertIn("-DCMAKE_BUILD_TYPE=Release", configure)
+        self.assertIn("-DKZ_TESTS=OFF", configure)
+        install = next(c for c in commands if "--install" in c)
+        self.assertEqual(install[install.index("--install") + 1], folder)
+        self.assertIn("--strip", install)
+        uninstall = next(c for c in commands if "uninstall" in c)
+        self.assertEqual(uninstall[uninstall.index("--build") + 1], folder)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 """Terminals that cannot place the cursor the ANSI way: TERM=dumb, a terminfo entry without
-cursor addressing, and one whose cursor motion is another kind (VT52, ADM-3A). MENU stops as it does without a terminal, sending nothing to the terminal; ASK
-still reads its keys there."""
+cursor addressing, one whose cursor motion is another kind (VT52, ADM-3A), and a hard-copy one
+(a teletype, or an entry that says hard copy beside an ANSI cursor motion). MENU stops as it
+does without a terminal, sending nothing to the terminal; ASK still reads its keys there."""
 
 import os
 import shutil
@@ -15,14 +16,15 @@ MESSAGE = "KZCHOOSE ERROR: MENU mode needs a terminal to draw on."
 
 def kinds():
     """dumb always; an installed entry without cup (ncurses-term has adm3) when there is one;
-    entries whose cursor motion is not ANSI (VT52's ESC Y, ADM-3A's ESC =) when installed."""
+    entries whose cursor motion is not ANSI (VT52's ESC Y, ADM-3A's ESC =) and hard-copy ones
+    (tty33; dumb-emacs-ansi, whose cup alone would be ANSI) when installed."""
     found = ["dumb"]
     for name in ("adm3", "glasstty", "tty33"):
         info = subprocess.run(["infocmp", name], capture_output=True, text=True)
         if info.returncode == 0 and "cup=" not in info.stdout:
             found.append(name)
             break
-    for name in ("vt52", "adm3a"):
+    for name in ("vt52", "adm3a", "tty33", "dumb-emacs-ansi"):
         if subprocess.run(["infocmp", name], capture_output=True).returncode == 0:
             found.append(name)
     return found

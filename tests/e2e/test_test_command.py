@@ -1,6 +1,6 @@
 """The README's test command, ./test.sh, as a newcomer meets it: a build folder configured
-before without the tests (as the README's install step does) still gets them, so the command
-never runs stale tests and reports them passed."""
+before without the tests (as a build for installing is) still gets them, so the command never
+runs stale tests and reports them passed."""
 
 import os
 import shutil

@@ -128,6 +128,100 @@ TEST(KeyBuffer, DelaysOfALoneEscAndOfABegunSequence) {
   });
 }
 
+// The keys of bytes as they came, taken either at once (as a key wait does, at each arrival and
+// at the end of each wait it is told) or all together long after (as after beeps for keys
+// refused before them): the same keys either way.
+std::vector<std::uint16_t> keys_taken_as_they_come(const std::vector<arrival>& arrivals,
+                                                   const key_buffer_context& context) {
+  key_buffer buffer;
+  std::vector<std::uint16_t> keys;
+  for (std::size_t i = 0; i <= arrivals.size(); ++i) {
+    // What is due before the next bytes come.
+    std::int64_t now = i > 0 ? arrivals[i - 1].at_ms * ms : 0;
+    for (;;) {
+      const auto taken = kz::key_buffer_take_at(buffer, context, false, now);
+      if (taken.answer == key_take_answer::key) {
+        keys.push_back(taken.key_code);
+        continue;
+      }
+      if (taken.answer == key_take_answer::wait &&
+          (i == arrivals.size() || taken.wait_until_ns <= arrivals[i].at_ms * ms)) {
+        now = taken.wait_until_ns;
+        continue;
+      }
+      break;
+    }
+    if (i < arrivals.size()) {
+      kz::key_buffer_receive(buffer, arrivals[i].bytes, arrivals[i].at_ms * ms);
+    }
+  }
+  return keys;
+}
+
+std::vector<std::uint16_t> keys_taken_late(const std::vector<arrival>& arrivals,
+                                           const key_buffer_context& context,
+                                           std::int64_t late_ms) {
+  key_buffer buffer;
+  for (const arrival& a : arrivals) {
+    kz::key_buffer_receive(buffer, a.bytes, a.at_ms * ms);
+  }
+  std::vector<std::uint16_t> keys;
+  for (;;) {
+    const auto taken = kz::key_buffer_take_at(buffer, context, false, late_ms * ms);
+    if (taken.answer != key_take_answer::key) {
+      EXPECT_NE(taken.answer, key_take_answer::wait);
+      return keys;
+    }
+    keys.push_back(taken.key_code);
+  }
+}
+
+TEST(KeyBuffer, KeysAreJudgedByWhenTheirBytesCameNotWhenTaken) {
+  using kz::alt_key;
+  using kz::keys::del;
+  using kz::keys::esc;
+  using kz::keys::f1;
+  const std::string long_csi_start = "abcd\x1b[" + std::string(250, '1');
+  const std::string long_string = "\x1b]" + std::string(kz::longest_kept_sequence + 10, 'x');
+  struct late_case {
+    const char* name;
+    std::vector<arrival> arrivals;
+    std::vector<std::uint16_t> keys;
+    bool utf8 = false;
+  };
+  for (const late_case& c : std::vector<late_case>{
+           {"ESC O and P 20 ms on is F1", {{0, "\x1bO"}, {20, "P"}}, {f1}},
+           {"ESC O and P 220 ms on is Alt+O and P",
+            {{0, "\x1bO"}, {220, "P"}},
+            {alt_key('O'), 'P'}},
+           {"ESC [ and 3~ 20 ms on is Delete", {{0, "ab\x1b["}, {20, "3~"}}, {'a', 'b', del}},
+           {"ESC and x 20 ms on is Alt+x", {{0, "\x1b"}, {20, "x"}}, {alt_key('x')}},
+           {"ESC and x 40 ms on is Esc and x", {{0, "\x1b"}, {40, "x"}}, {esc, 'x'}},
+           {"a character's two bytes 20 ms apart", {{0, "\xc3"}, {20, "\xa9"}}, {0x82}, true},
+           {"a long CSI cut between two reads is dropped whole",
+            {{0, long_csi_start}, {0, std::string(50, '1') + "B"}, {10, "e"}},
+            {'a', 'b', 'c', 'd', 'e'}},
+           {"the same with its rest 150 ms on",
+            {{0, long_csi_start}, {150, std::string(50, '1') + "B"}},
+            {'a', 'b', 'c', 'd'}},
+           {"a long string's rest 100 ms on is still the string",
+            {{0, long_string}, {100, "yz"}},
+            {}},
+           {"a long string's rest 250 ms on is keys", {{0, long_string}, {250, "yz"}}, {'y', 'z'}},
+           {"the rest of a character given up on is no control",
+            {{0, "\xd0"}, {250, "\x9dyn"}},
+            {0xD0, 'y', 'n'},
+            true},
+       }) {
+    key_buffer_context context;
+    context.utf8 = c.utf8;
+    EXPECT_EQ(keys_taken_as_they_come(c.arrivals, context), c.keys) << c.name;
+    for (const std::int64_t late_ms : {480, 5000}) {
+      EXPECT_EQ(keys_taken_late(c.arrivals, context, late_ms), c.keys) << c.name << ", " << late_ms;
+    }
+  }
+}
+
 // The rest of a character whose first byte was given up on is never read as an 8-bit control
 // (0x9D would begin an OSC string and swallow the keys after it), however late it comes.
 TEST(KeyBuffer, TheRestOfACharacterGivenUpOnIsNoControl) {

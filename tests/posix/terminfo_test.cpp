@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,84 @@ TEST(Terminfo, NoTypeAndUnknownTypeLeaveTheTableAlone) {
 }
 
 TEST(Terminfo, DumbCannotPlaceTheCursor) { EXPECT_FALSE(terminfo_read("dumb").cursor_addressing); }
+
+// The library refuses a hard-copy entry (a teletype, a printer) with its own error value: such
+// a terminal is no screen. A generic entry is refused too, but as a missing one is: the
+// program assumes an ANSI terminal there, as it does without an entry.
+TEST(Terminfo, HardCopyIsNoScreenButAGenericEntryIsAsMissing) {
+  const struct {
+    const char* type;
+    bool refused_as_hard_copy;
+  } cases[] = {
+      {"tty33", true}, {"lpr", true},      {"dumb-emacs-ansi", true},
+      {"tty43", true}, {"unknown", false}, {"ibm327x", false},
+  };
+  for (const auto& c : cases) {
+    int error = 0;
+    if (setupterm(c.type, -1, &error) == 0) {
+      del_curterm(cur_term);
+    } else if (error != 1 && c.refused_as_hard_copy) {
+      continue;  // not in this terminfo database
+    }
+    const terminfo_facts facts = terminfo_read(c.type);
+    EXPECT_EQ(facts.is_hard_copy, c.refused_as_hard_copy) << c.type;
+    EXPECT_EQ(facts.cursor_addressing, !c.refused_as_hard_copy) << c.type;
+    EXPECT_FALSE(facts.found) << c.type;
+  }
+}
+
+// The strings the presenter sends, as they are sent: padding is tputs' to do, never text.
+TEST(Terminfo, VideoAttributesAndTheLineSetAsSent) {
+  const struct {
+    const char* type;
+    int colours;
+    bool always_utf8;
+    terminfo_strings strings;
+  } cases[] = {
+      // Padding ($<2>) that the terminal's flow control makes needless is left out.
+      {"vt100",
+       0,
+       false,
+       {"\x1b[7m", "\x1b[7m", "\x1b[1m", "\x1b[m\x0f", "\x0e", "\x0f", "\x1b(B\x1b)0", ""}},
+      {"vt220",
+       0,
+       false,
+       {"\x1b[7m", "\x1b[7m", "\x1b[1m", "\x1b[m\x1b(B", "\x1b(0", "\x1b(B", "\x1b)0", ""}},
+      {"xterm-256color",
+       256,
+       false,
+       {"\x1b[7m", "\x1b[7m", "\x1b[1m", "\x1b(B\x1b[m", "\x1b(0", "\x1b(B", "", ""}},
+      {"linux",
+       8,
+       true,
+       {"\x1b[7m", "\x1b[7m", "\x1b[1m", "\x1b[m\x0f", "\x0e", "\x0f", "\x1b)0", ""}},
+      // Reverse video, no bold, no line-drawing set.
+      {"sun", 0, false, {"\x1b[7m", "\x1b[7m", "", "\x1b[m", "", "", "", ""}},
+  };
+  for (const auto& c : cases) {
+    terminfo_facts facts = terminfo_read(c.type);
+    if (!facts.found) {
+      continue;
+    }
+    EXPECT_EQ(facts.colours, c.colours) << c.type;
+    EXPECT_EQ(facts.always_utf8, c.always_utf8) << c.type;
+    EXPECT_EQ(facts.magic_cookie, -1) << c.type;
+    const terminfo_strings& s = facts.strings;
+    EXPECT_EQ(s.reverse, c.strings.reverse) << c.type;
+    EXPECT_EQ(s.standout, c.strings.standout) << c.type;
+    EXPECT_EQ(s.bold, c.strings.bold) << c.type;
+    EXPECT_EQ(s.reset, c.strings.reset) << c.type;
+    EXPECT_EQ(s.enter_lines, c.strings.enter_lines) << c.type;
+    EXPECT_EQ(s.exit_lines, c.strings.exit_lines) << c.type;
+    EXPECT_EQ(s.enable_lines, c.strings.enable_lines) << c.type;
+    EXPECT_EQ(s.line_pairs.empty(), c.strings.enter_lines.empty()) << c.type;
+  }
+  // A magic-cookie terminal: each change of attribute takes a cell of the screen.
+  const terminfo_facts cookie = terminfo_read("prism9-8");
+  if (cookie.found) {
+    EXPECT_EQ(cookie.magic_cookie, 1);
+  }
+}
 
 // Every sequence sent is ANSI: an entry whose cursor motion is another kind is no screen.
 TEST(Terminfo, OnlyAnsiCursorMotionPlacesTheCursor) {
@@ -81,7 +160,7 @@ TEST(Terminfo, CapabilitiesByPlaceAreTheNamedOnes) {
                                                                           : std::string(value);
   };
   for (const char* type : {"xterm", "xterm-256color", "linux", "rxvt", "screen", "tmux-256color",
-                           "vt220", "vt220-8bit", "putty", "cons25"}) {
+                           "vt100", "vt220", "vt220-8bit", "putty", "cons25", "prism9-8"}) {
     const terminfo_facts facts = terminfo_read(type);
     int error = 0;
     if (!facts.found || setupterm(type, -1, &error) != 0) {
@@ -97,7 +176,27 @@ TEST(Terminfo, CapabilitiesByPlaceAreTheNamedOnes) {
     }
     const bool back_colour_erase = tigetflag(const_cast<char*>("bce")) > 0;
     const bool erase_characters = named("ech") == "\x1b[%p1%dX";
+    const int colours = std::max(tigetnum(const_cast<char*>("colors")), 0);
+    const int magic_cookie = std::max(tigetnum(const_cast<char*>("xmc")), -1);
+    // These entries' padding is all of the kind that their flow control makes needless.
+    const auto unpadded = [&](const char* name) {
+      std::string value = named(name);
+      for (std::size_t at; (at = value.find("$<")) != std::string::npos;) {
+        value.erase(at, value.find('>', at) - at + 1);
+      }
+      return value;
+    };
+    const std::vector<std::string> strings_by_name = {
+        unpadded("rev"),   unpadded("smso"),  unpadded("bold"),  unpadded("sgr0"),
+        unpadded("smacs"), unpadded("rmacs"), unpadded("enacs"), named("acsc")};
     del_curterm(cur_term);
+    const terminfo_strings& s = facts.strings;
+    EXPECT_EQ((std::vector<std::string>{s.reverse, s.standout, s.bold, s.reset, s.enter_lines,
+                                        s.exit_lines, s.enable_lines, s.line_pairs}),
+              strings_by_name)
+        << type;
+    EXPECT_EQ(facts.colours, colours) << type;
+    EXPECT_EQ(facts.magic_cookie, magic_cookie) << type;
     std::vector<std::pair<std::string, std::uint16_t>> read;
     for (const terminfo_key& key : facts.keys) {
       read.emplace_back(key.sequence, key.key_code);

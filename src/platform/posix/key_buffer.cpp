@@ -3,6 +3,8 @@
 // wait (key_input.cpp) reads the bytes and the clock and blocks until the answer's time.
 #include "platform/posix/key_buffer.hpp"
 
+#include <algorithm>
+
 #include "console/keys.hpp"
 
 namespace kz {
@@ -16,13 +18,38 @@ key_sequence continued_after(const key_decode& d) {
                                                                      : key_sequence::none;
 }
 
+// Takes length bytes out at the offset, and their part of the arrivals.
+void erase_bytes(key_buffer& buffer, std::size_t at, std::size_t length) {
+  buffer.bytes.erase(at, length);
+  auto part = buffer.arrivals.begin();
+  while (part != buffer.arrivals.end() && at >= part->length) {
+    at -= part->length;
+    ++part;
+  }
+  while (length > 0 && part != buffer.arrivals.end()) {
+    const std::size_t taken = std::min(length, part->length - at);
+    part->length -= taken;
+    length -= taken;
+    at = 0;
+    part = part->length == 0 ? buffer.arrivals.erase(part) : part + 1;
+  }
+}
+
+// A sequence is over once no byte of it came for the sequence delay; the rest of a character
+// given up on is still its rest: those bytes are never controls.
+void end_sequence_after_gap(key_buffer& buffer, std::int64_t gap_ns) {
+  if (gap_ns >= sequence_delay_ns && buffer.sequence != key_sequence::character) {
+    buffer.sequence = key_sequence::none;
+  }
+}
+
 }  // namespace
 
 namespace detail {
 
 key_decode key_buffer_decode(const key_buffer& buffer, const key_buffer_context& context,
-                             bool delay_passed) {
-  return decode_key(buffer.bytes,
+                             std::size_t length, bool delay_passed) {
+  return decode_key(std::string_view(buffer.bytes).substr(0, length),
                     key_decoder_options{delay_passed, context.utf8, buffer.reports_expected > 0,
                                         buffer.sequence, context.terminal_keys});
 }
@@ -30,7 +57,15 @@ key_decode key_buffer_decode(const key_buffer& buffer, const key_buffer_context&
 key_take key_buffer_use(key_buffer& buffer, const key_buffer_context& context,
                         const key_decode& d) {
   buffer.sequence = continued_after(d);
-  buffer.bytes.erase(0, d.length);
+  // Where what the decode used ends with a part, the next part came on its own.
+  std::size_t used = 0;
+  for (std::size_t part = 0; part + 1 < buffer.arrivals.size() && used < d.length; ++part) {
+    used += buffer.arrivals[part].length;
+    if (used == d.length) {
+      end_sequence_after_gap(buffer, buffer.arrivals[part + 1].at_ns - buffer.arrivals[part].at_ns);
+    }
+  }
+  erase_bytes(buffer, 0, d.length);
   if (d.answer == key_answer::key) {
     // Lines piped in end in a line feed where a terminal's Enter sends a carriage return.
     if (context.line_feed_is_enter && d.key_code == '\n') {
@@ -48,12 +83,19 @@ key_take key_buffer_use(key_buffer& buffer, const key_buffer_context& context,
 }  // namespace detail
 
 void key_buffer_receive(key_buffer& buffer, std::string_view bytes, std::int64_t now_ns) {
-  // The rest of a character given up on is still its rest: those bytes are never controls.
-  if (now_ns - buffer.last_byte_ns >= sequence_delay_ns &&
-      buffer.sequence != key_sequence::character) {
-    buffer.sequence = key_sequence::none;
+  if (bytes.empty()) {
+    return;
+  }
+  // With bytes before them, the gap counts once those are taken (key_buffer_use).
+  if (buffer.bytes.empty()) {
+    end_sequence_after_gap(buffer, now_ns - buffer.last_byte_ns);
   }
   buffer.bytes.append(bytes);
+  if (!buffer.arrivals.empty() && buffer.arrivals.back().at_ns == now_ns) {
+    buffer.arrivals.back().length += bytes.size();
+  } else {
+    buffer.arrivals.push_back(key_arrival{bytes.size(), now_ns});
+  }
   buffer.last_byte_ns = now_ns;
 }
 
@@ -74,7 +116,7 @@ std::optional<screen_position> key_buffer_take_report(key_buffer& buffer,
       break;
     }
     if (d.answer == key_answer::cursor_report) {
-      buffer.bytes.erase(at, d.length);
+      erase_bytes(buffer, at, d.length);
       --buffer.reports_expected;
       return screen_position{d.report_row - 1, d.report_column - 1};
     }
@@ -87,7 +129,8 @@ std::optional<screen_position> key_buffer_take_report(key_buffer& buffer,
 std::optional<std::uint16_t> key_buffer_discard(key_buffer& buffer,
                                                 const key_buffer_context& context,
                                                 std::string_view bytes) {
-  buffer.bytes.append(bytes);
+  // Read just now, with what came last.
+  key_buffer_receive(buffer, bytes, buffer.last_byte_ns);
   std::optional<std::uint16_t> last;
   for (;;) {
     // With flush the decoder never waits, so the clock is never asked.
@@ -98,6 +141,7 @@ std::optional<std::uint16_t> key_buffer_discard(key_buffer& buffer,
     last = taken.key_code;
   }
   buffer.bytes.clear();
+  buffer.arrivals.clear();
   return last;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,9 +22,19 @@ inline constexpr std::int64_t escape_delay_ns = 30 * ns_per_ms;
 // belong to it: a sequence split by a slow link is not cut into Esc and letters.
 inline constexpr std::int64_t sequence_delay_ns = 200 * ns_per_ms;
 
+// Bytes that came together: one read's worth.
+struct key_arrival {
+  std::size_t length = 0;
+  std::int64_t at_ns = 0;
+};
+
 struct key_buffer {
   std::string bytes;
-  // When the last bytes came.
+  // When each part of the bytes came, in their order; the lengths add up to the bytes'. A key
+  // is judged by when its bytes came, not by when it is taken: keys wait here while the
+  // program beeps for the one before.
+  std::deque<key_arrival> arrivals;
+  // When the last bytes came, also once they are taken.
   std::int64_t last_byte_ns = 0;
   // What the next bytes continue, after a sequence too long to keep was dropped in part.
   key_sequence sequence = key_sequence::none;
@@ -53,12 +64,13 @@ struct key_take {
 };
 
 // Bytes that came at now_ns. A sequence left unfinished for the sequence delay is over: these
-// bytes start afresh.
+// bytes start afresh (also when the bytes before them are taken later).
 void key_buffer_receive(key_buffer& buffer, std::string_view bytes, std::int64_t now_ns);
 
 // Takes the next key off the buffer's start; cursor reports and non-keys are removed. A cut
 // sequence waits for its delay, counted from its last byte, unless flush says that nothing more
-// will come. now_ns() is called only when a cut sequence's delay has to be measured.
+// will come; bytes already there that came after the delay are not its rest. now_ns() is
+// called only when a cut sequence's delay has to be measured.
 template <class Clock>
 key_take key_buffer_take(key_buffer& buffer, const key_buffer_context& context, bool flush,
                          Clock&& now_ns);
@@ -79,10 +91,9 @@ std::optional<std::uint16_t> key_buffer_discard(key_buffer& buffer,
                                                 std::string_view bytes);
 
 namespace detail {
-// One decode at the buffer's start: the decoder's answer, with the cut sequence's delay for
-// need_more.
+// One decode of the buffer's first length bytes.
 key_decode key_buffer_decode(const key_buffer& buffer, const key_buffer_context& context,
-                             bool delay_passed);
+                             std::size_t length, bool delay_passed);
 // Removes what a decode used; the key it gave, if any.
 key_take key_buffer_use(key_buffer& buffer, const key_buffer_context& context, const key_decode& d);
 }  // namespace detail
@@ -91,13 +102,24 @@ template <class Clock>
 key_take key_buffer_take(key_buffer& buffer, const key_buffer_context& context, bool flush,
                          Clock&& now_ns) {
   while (!buffer.bytes.empty()) {
-    key_decode d = detail::key_buffer_decode(buffer, context, flush);
-    if (d.answer == key_answer::need_more) {
+    // The key at the start is decoded from the bytes that came in time for it: a cut sequence
+    // takes the next bytes in only if they came within its delay.
+    std::size_t parts = 1;
+    std::size_t length = buffer.arrivals.front().length;
+    key_decode d = detail::key_buffer_decode(buffer, context, length, false);
+    while (d.answer == key_answer::need_more) {
       const std::int64_t delay = d.in_sequence ? sequence_delay_ns : escape_delay_ns;
-      if (now_ns() - buffer.last_byte_ns < delay) {
-        return key_take{key_take_answer::wait, 0, buffer.last_byte_ns + delay};
+      const std::int64_t came = buffer.arrivals[parts - 1].at_ns;
+      if (parts < buffer.arrivals.size()) {
+        if (buffer.arrivals[parts].at_ns - came < delay) {
+          length += buffer.arrivals[parts++].length;
+          d = detail::key_buffer_decode(buffer, context, length, false);
+          continue;
+        }
+      } else if (!flush && now_ns() - came < delay) {
+        return key_take{key_take_answer::wait, 0, came + delay};
       }
-      d = detail::key_buffer_decode(buffer, context, true);
+      d = detail::key_buffer_decode(buffer, context, length, true);
     }
     const key_take taken = detail::key_buffer_use(buffer, context, d);
     if (taken.answer == key_take_answer::key) {

@@ -15,6 +15,23 @@
 
 namespace kz {
 
+namespace {
+
+// One read, and the most read in one go before the keys are looked at: a stream of bytes that
+// never pauses (a pipe from yes) still gets its keys taken.
+constexpr std::size_t key_read_size = 4096;
+constexpr std::size_t key_read_limit = 16 * key_read_size;
+
+// Bytes wait on the descriptor: a read takes them without waiting.
+bool input_waiting(int fd) {
+  struct pollfd p {
+    fd, POLLIN, 0
+  };
+  return poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
+}
+
+}  // namespace
+
 std::optional<std::uint16_t> posix_platform::take_buffered_key(bool flush) {
   const key_take taken = key_buffer_take(keys_.buffer, key_context(), flush || keys_.ended,
                                          [this] { return monotonic_ns(); });
@@ -63,12 +80,28 @@ bool posix_platform::wait_for_input(std::optional<std::int64_t> until_ns) {
     keys_.ended = true;
     return true;
   }
-  std::array<char, 256> bytes{};
-  const ssize_t n = read(keys_.fd, bytes.data(), bytes.size());
-  if (n > 0) {
+  // What is there is read at once, and all of it counts as come now: the size of a read never
+  // makes a sequence's rest seem to come later than its start.
+  const std::int64_t now = monotonic_ns();
+  std::array<char, key_read_size> bytes{};
+  ssize_t n = 0;
+  int read_errno = 0;
+  for (std::size_t taken = 0; taken < key_read_limit;) {
+    n = read(keys_.fd, bytes.data(), bytes.size());
+    read_errno = errno;
+    if (n <= 0) {
+      break;
+    }
     key_buffer_receive(keys_.buffer, std::string_view(bytes.data(), static_cast<std::size_t>(n)),
-                       monotonic_ns());
-  } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+                       now);
+    taken += static_cast<std::size_t>(n);
+    if (static_cast<std::size_t>(n) < bytes.size() || !input_waiting(keys_.fd)) {
+      break;
+    }
+  }
+  const bool again =
+      n < 0 && (read_errno == EINTR || read_errno == EAGAIN || read_errno == EWOULDBLOCK);
+  if (n <= 0 && !again) {
     // End of a pipe, or a terminal that went away (EOF, EIO, a hang-up; EIO too for a group
     // that the shell left in the background for good).
     keys_.ended = true;
@@ -123,15 +156,14 @@ std::optional<std::uint16_t> posix_platform::discard_typeahead() {
 }
 
 void posix_platform::sleep_until(std::int64_t deadline_ns) {
+  // Keys typed meanwhile are read as they come (a beep's wait): their bytes keep the times they
+  // came at, so that a sequence's rest is never judged late for the sleep.
   for (;;) {
     handle_signals();
-    const std::int64_t now = monotonic_ns();
-    if (now >= deadline_ns) {
+    if (monotonic_ns() >= deadline_ns) {
       return;
     }
-    flush_tty();
-    signals_poll(nullptr, 0, clock_poll_timeout(deadline_ns, now));
-    notice_terminal_taken();
+    wait_for_input(deadline_ns);
   }
 }
 

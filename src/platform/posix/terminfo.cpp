@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <string_view>
 
 #include "console/keys.hpp"
@@ -23,6 +24,26 @@ namespace {
 // keeps absent and cancelled strings as null).
 std::string string_capability(const char* value) {
   return value == nullptr ? std::string() : value;
+}
+
+// Where tputs puts the bytes of the string being copied (tputs takes a plain function).
+std::string* padded_output = nullptr;
+
+int put_padded_byte(int byte) {
+  padded_output->push_back(static_cast<char>(byte));
+  return byte;
+}
+
+// A string capability as tputs sends it: the padding ($<n>) left out or made into pad
+// characters, as the entry and the line's speed ask.
+std::string padded_capability(const char* value) {
+  std::string out;
+  if (value != nullptr) {
+    padded_output = &out;
+    tputs(value, 1, put_padded_byte);
+    padded_output = nullptr;
+  }
+  return out;
 }
 
 struct key_capability {
@@ -69,16 +90,35 @@ terminfo_facts terminfo_read(const char* terminal_type) {
   }
   int error = 0;
   // With an error pointer the library reports a missing entry instead of printing and exiting.
+  // It refuses a hard-copy entry with the error value 1 (a missing or generic one gives 0).
   if (setupterm(terminal_type, STDERR_FILENO, &error) != 0) {
+    if (error == 1) {
+      facts.is_hard_copy = true;
+      facts.cursor_addressing = false;
+    }
     return facts;
   }
   facts.found = true;
   // The capabilities by their place in the entry (term.h's names for them: cup, bce and ech
   // among them), not by name: a name is looked up in a table the library builds on first use.
-  facts.cursor_addressing =
-      facts.cursor_addressing && ansi_cursor_motion(string_capability(cursor_address));
+  facts.is_hard_copy = hard_copy;
+  facts.cursor_addressing = facts.cursor_addressing && !facts.is_hard_copy &&
+                            ansi_cursor_motion(string_capability(cursor_address));
   facts.back_colour_erase = back_color_erase;
   facts.erase_characters = string_capability(erase_chars) == "\x1b[%p1%dX";
+  facts.colours = std::max(static_cast<int>(max_colors), 0);
+  facts.magic_cookie = std::max(static_cast<int>(magic_cookie_glitch), -1);
+  // U8 is no standard capability: it is found by its name among the entry's own.
+  facts.always_utf8 = tigetnum(const_cast<char*>("U8")) == 1;
+  terminfo_strings& strings = facts.strings;
+  strings.reverse = padded_capability(enter_reverse_mode);
+  strings.standout = padded_capability(enter_standout_mode);
+  strings.bold = padded_capability(enter_bold_mode);
+  strings.reset = padded_capability(exit_attribute_mode);
+  strings.enter_lines = padded_capability(enter_alt_charset_mode);
+  strings.exit_lines = padded_capability(exit_alt_charset_mode);
+  strings.enable_lines = padded_capability(ena_acs);
+  strings.line_pairs = string_capability(acs_chars);
   // The keys the program knows.
   const key_capability key_capabilities[] = {
       {key_up, keys::up},
