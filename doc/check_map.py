@@ -8,7 +8,9 @@
 - every path the map names (under src/, tests/, cmake/, doc/, fuzz/, bench/, examples/) exists,
   every file name it gives in backticks as one of src/ (`tty.cpp`, `keys.hpp`) is a file under
   src/, and every name in backticks in a folder's row is a module of that folder (a .cpp or a
-  .hpp of that name) or a name in its code (a function's, a struct's).
+  .hpp of that name) or a name in its code (a function's, a struct's);
+- the seam's opening comment (src/console/platform.hpp), where the map sends a reader for the
+  whole contract, lists every operation of the platform class.
 
 Run from anywhere: python3 doc/check_map.py [MAP]. Prints what does not hold and exits 1."""
 
@@ -96,7 +98,19 @@ def check(map_path):
                            for code in folder_code(files, folder)):
                     problems.append(f"line {number}: `{name}` is no file of {folder} and no "
                                     "name in its code")
+    problems += seam_opening()
     return problems
+
+
+def seam_opening():
+    """The map sends a reader to the seam's opening for its list of operations: every virtual
+    function of the platform class is named there."""
+    with open(os.path.join(ROOT, "src", "console", "platform.hpp"), encoding="utf-8") as f:
+        header = f.read()
+    opening = "\n".join(re.match(r"(?:(?://.*)?\n)*", header).group(0).splitlines())
+    operations = re.findall(r"virtual[^;{(]*?\b(\w+)\s*\(", header)
+    return [f"src/console/platform.hpp: its opening does not list {name}"
+            for name in operations if not re.search(r"\b%s\b" % name, opening)]
 
 
 def main():
