@@ -71,8 +71,9 @@ TEST(CodePageStandIns, EveryByteOfEveryCodePageShowsWhatItsCharacterGives) {
     ASSERT_TRUE(kz::select_code_page(t.number));
     for (int b = 0x80; b <= 0xFF; ++b) {
       const auto byte = static_cast<std::uint8_t>(b);
-      const char32_t c = kz::code_page_to_unicode(byte);
-      EXPECT_EQ(kz::code_page_glyph(byte, false), std::string(1, expected_stand_in(c)))
+      const char32_t c = kz::code_page_to_unicode(kz::console_code_page(), byte);
+      EXPECT_EQ(kz::code_page_glyph(kz::console_code_page(), byte, false),
+                std::string(1, expected_stand_in(c)))
           << "code page " << t.number << ", byte 0x" << std::hex << b << ", U+" << std::hex
           << static_cast<unsigned>(c);
     }

@@ -48,11 +48,11 @@ key_decode decode_plain(std::string_view bytes, const key_decoder_options& optio
     return make_key(b, 1);
   }
   if (!options.utf8) {
-    return make_key(key_of_terminal_byte(b), 1);
+    return make_key(key_of_terminal_byte(console_code_page(), b), 1);
   }
   const utf8_sequence s = decode_utf8_sequence(bytes);
   if (s.status == utf8_status::complete) {
-    const std::uint8_t code = unicode_to_code_page(s.code_point);
+    const std::uint8_t code = unicode_to_code_page(console_code_page(), s.code_point);
     // A character the code page cannot hold is a key that answers nothing, never '?'.
     if (code == no_form_byte) {
       return make_key(no_form_key, s.length);

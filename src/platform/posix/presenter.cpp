@@ -279,7 +279,7 @@ bool gap_shorter(const presenter_state& p, const cell* want_row, int window_row,
     if (!sent_the_same(p, want_row[c])) {
       return false;
     }
-    bytes += code_page_glyph(want_row[c].ch, p.utf8).size();
+    bytes += code_page_glyph(p.page, want_row[c].ch, p.utf8).size();
     if (bytes >= move) {
       return false;
     }
@@ -298,7 +298,7 @@ void reach_cell(presenter_state& p, const cell* want_row, cell* have_row, int wi
   const std::string move = sequence_cheapest_move(p.cursor_at, to, p.line_feed_moves_down);
   if (gap_shorter(p, want_row, window_row, column, move.size())) {
     for (int c = p.cursor_at->column; c < column; ++c) {
-      p.out += code_page_glyph(want_row[c].ch, p.utf8);
+      p.out += code_page_glyph(p.page, want_row[c].ch, p.utf8);
       have_row[c] = want_row[c];
     }
   } else {
@@ -329,7 +329,7 @@ cells_drawn draw_cell(render_pass& r, const cell* want_row, cell* have_row, int 
       return {erased, true};
     }
   }
-  p.out += code_page_glyph(want.ch, p.utf8);
+  p.out += code_page_glyph(p.page, want.ch, p.utf8);
   have = want;
   return {};
 }
@@ -447,6 +447,7 @@ void append_to(presenter_state& p, std::string& out, Step step) {
 }
 
 void render(presenter_state& p, const screen_frame& frame) {
+  p.page = console_code_page();
   render_pass r{p, !frame.direct_mode, false};
   start_render(r, frame);
   clear_or_scroll(r, frame);
