@@ -130,15 +130,7 @@ void posix_platform::handle_signals() {
   signals_clear_any();
   wake_up_drain();
   act_on_ending_signal();
-  if (signals_take(SIGTSTP)) {
-    suspend();
-    // We only come back here once continued: the shell had the terminal meanwhile.
-    signals_take(SIGCONT);
-    after_continue();
-  }
-  if (signals_take(SIGCONT)) {
-    after_continue();
-  }
+  act_on_stop_and_continue();
   if (signals_take(parent_death_signal)) {
     note_parent_gone();
   }
