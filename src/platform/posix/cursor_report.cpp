@@ -52,7 +52,7 @@ std::optional<screen_position> posix_platform::read_cursor_report() {
   const std::int64_t limit = monotonic_ns() + cursor_report_limit_ns;
   for (;;) {
     // Keys typed meanwhile stay in the buffer for read_key; only the report is taken out.
-    if (const auto report = key_buffer_take_report(keys_.buffer, key_context())) {
+    if (const auto report = take_cursor_report()) {
       return report;
     }
     if (monotonic_ns() >= limit) {

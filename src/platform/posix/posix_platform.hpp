@@ -169,6 +169,15 @@ class posix_platform final : public platform {
   void screen_to_bottom_line();
   void screen_after_resume();
   void screen_redraw_whole();
+  // The presenter's bytes for the others' writes, appended to the buffer they are sent from:
+  // a frame, a hidden cursor settled where the frame wants it, the terminal given back (and
+  // for one that went to the shell, the reset alone). Text or a move by another changed the
+  // terminal's cursor: the presenter forgets where it is.
+  void screen_render_to(const screen_frame& frame, std::string& out);
+  void screen_settle_cursor_to(std::string& out);
+  void screen_teardown_to(std::string& out);
+  std::string_view screen_teardown_unseen();
+  void screen_forget_cursor();
   // The parent died (its signal came, or it died before it could be asked for): the terminal is
   // looked at now and a few times more, in case the shell takes it back.
   void note_parent_gone();
@@ -185,6 +194,13 @@ class posix_platform final : public platform {
   void take_job_steps(const job_plan& plan);
 
   // tty.cpp: the terminal's modes, its window and its buffer, and the writes.
+  // Opens the controlling terminal and keeps its modes, and notes which standard descriptors
+  // are terminals; the descriptor is -1 without one.
+  void open_terminal();
+  // Once the signal handlers stand: the terminal's descriptor set to never block, raw mode, and
+  // whether standard output and error are this terminal.
+  void set_up_terminal();
+  void close_terminal();
   // Raw mode on the terminal; false when it could not be set.
   bool enter_raw_mode();
   // Default colours, cursor shown, the saved modes back; each only if it was changed.
@@ -231,6 +247,11 @@ class posix_platform final : public platform {
   void end_key_input();
   // A cursor report was asked for: its reply is taken out of the key bytes when it comes.
   void expect_cursor_report();
+  // The cursor report among the bytes read so far, taken out (window coordinates, 0-based);
+  // the keys typed meanwhile stay for read_key.
+  std::optional<screen_position> take_cursor_report();
+  // The descriptor the keys are read from: the terminal, or standard input without one.
+  void read_keys_from(int fd);
 
   // cursor_report.cpp: the terminal asked where its cursor is.
   // Asks the terminal where its cursor is, in screen coordinates; nullopt without an answer in

@@ -81,7 +81,7 @@ void posix_platform::write_stdout(std::string_view bytes) {
     write_all(STDOUT_FILENO, encoded);
   }
   if (tty_.stdout_is_terminal) {
-    presenter_forget_cursor(screen_.presenter);
+    screen_forget_cursor();
     cursor_follow_stdout(bytes);
   }
 }
@@ -117,7 +117,7 @@ void posix_platform::write_stderr(std::string_view message) {
   if (tty_.stderr_is_terminal) {
     // The message moved the terminal's cursor: the presenter neither moves from where it
     // thinks the cursor is nor puts it back over the message.
-    presenter_forget_cursor(screen_.presenter);
+    screen_forget_cursor();
     // Nor is standard output's text on the same terminal written over past it.
     if (tty_.stderr_on_tty && tty_.stdout_on_tty) {
       cursor_after_message();
@@ -132,10 +132,12 @@ void posix_platform::write_terminal(std::string_view glyphs) {
   // Each byte as a cell shows it, so no text sends a control byte of its own. The bytes wait
   // in the terminal's buffer with the rest: a list of lines leaves in one write.
   write_settled_cursor();
-  tty_.out.reserve(tty_.out.size() + glyphs.size() * 3);
+  std::string shown;
+  shown.reserve(glyphs.size() * 3);
   for (const char c : glyphs) {
-    tty_.out += code_page_glyph(static_cast<std::uint8_t>(c), utf8_);
+    shown += code_page_glyph(static_cast<std::uint8_t>(c), utf8_);
   }
+  write_tty(shown);
   text_moved_cursor();
 }
 
@@ -186,7 +188,7 @@ std::optional<screen_position> posix_platform::terminal_cursor() {
     std::string move;
     sequence_next_line(move);
     write_tty(move);
-    presenter_forget_cursor(screen_.presenter);
+    screen_forget_cursor();
     cursor_.cache = screen_position{cursor_.cache->row + 1, 0};
   }
   if (cursor_.cache && cursor_.wrap_pending) {
@@ -204,7 +206,7 @@ std::optional<screen_position> posix_platform::terminal_cursor() {
     window_at.column = 0;
     sequence_cup(move, window_at.row, window_at.column);
     write_tty(move);
-    presenter_forget_cursor(screen_.presenter);
+    screen_forget_cursor();
     cursor_.cache = cursor_screen(window_at);
   }
   return cursor_.cache;
@@ -235,7 +237,7 @@ void posix_platform::move_terminal_cursor(screen_position at) {
     cursor_.on_text = false;
   }
   write_tty(move);
-  presenter_forget_cursor(screen_.presenter);
+  screen_forget_cursor();
   cursor_.cache = moved_to;
   cursor_.wrap_pending = false;
 }
@@ -268,7 +270,7 @@ screen_position posix_platform::cursor_screen(screen_position window_at) const {
 
 void posix_platform::text_moved_cursor() {
   // Where the text left the cursor is the terminal's to know; it is asked when needed.
-  presenter_forget_cursor(screen_.presenter);
+  screen_forget_cursor();
   cursor_.cache.reset();
   cursor_.wrap_pending = false;
 }

@@ -10,6 +10,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#if defined(__linux__)
+#include <linux/kd.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <iterator>
@@ -53,6 +57,45 @@ bool tty_same_device(int a, int b) {
   return session != -1 && tcgetsid(b) == session;
 }
 
+void posix_platform::open_terminal() {
+  tty_.stdout_is_terminal = isatty(STDOUT_FILENO) == 1;
+  tty_.stderr_is_terminal = isatty(STDERR_FILENO) == 1;
+
+  tty_.parent_at_start = getppid();
+  tty_.fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (tty_.fd >= 0 && tcgetattr(tty_.fd, &tty_.saved_modes) != 0) {
+    close(tty_.fd);
+    tty_.fd = -1;
+  }
+}
+
+void posix_platform::set_up_terminal() {
+  if (tty_.fd < 0) {
+    return;
+  }
+  // Our own open of the terminal, so the flag is ours alone: a terminal that does not read
+  // (flow control, a stalled link) makes a write wait in poll, where signals are seen, never
+  // inside write().
+  fd_set_flags(tty_.fd, O_NONBLOCK);
+  enter_raw_mode();
+  // Standard output and standard error on the same terminal are written through that
+  // descriptor, for the same reason (their own flags belong to the caller too).
+  tty_.stdout_on_tty = tty_.stdout_is_terminal && tty_same_device(tty_.fd, STDOUT_FILENO);
+  tty_.stderr_on_tty = tty_.stderr_is_terminal && tty_same_device(tty_.fd, STDERR_FILENO);
+#if defined(__linux__)
+  // Only a Linux virtual console answers the keyboard-type query; it also has the tone.
+  char keyboard_type = 0;
+  tty_.linux_console = ioctl(tty_.fd, KDGKBTYPE, &keyboard_type) == 0;
+#endif
+}
+
+void posix_platform::close_terminal() {
+  if (tty_.fd >= 0) {
+    close(tty_.fd);
+    tty_.fd = -1;
+  }
+}
+
 bool posix_platform::enter_raw_mode() {
   struct termios raw = tty_.saved_modes;
   // Input: Enter arrives as CR (no ICRNL, INLCR, IGNCR); Ctrl-S and Ctrl-Q are keys, not flow
@@ -89,11 +132,11 @@ void posix_platform::restore_terminal() {
     return;
   }
   if (tty_.lost) {
-    restore_lost_terminal(presenter_teardown_unseen(screen_.presenter));
+    restore_lost_terminal(screen_teardown_unseen());
     return;
   }
   // In reverse of the setup: what the presenter changed, then the modes.
-  presenter_teardown_to(screen_.presenter, tty_.out);
+  screen_teardown_to(tty_.out);
   flush_tty();
   if (tty_.raw) {
     signals_restore_modes_on_fault(false);
@@ -233,13 +276,13 @@ void posix_platform::tty_drop_unsent() { tty_.out.clear(); }
 
 void posix_platform::write_frame(const screen_frame& frame) {
   if (tty_.fd >= 0) {
-    presenter_render_to(screen_.presenter, frame, tty_.out);
+    screen_render_to(frame, tty_.out);
   }
 }
 
 void posix_platform::write_settled_cursor() {
   if (tty_.fd >= 0) {
-    presenter_settle_cursor_to(screen_.presenter, tty_.out);
+    screen_settle_cursor_to(tty_.out);
   }
 }
 
