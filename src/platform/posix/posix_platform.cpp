@@ -122,6 +122,13 @@ void posix_platform::handle_signals() {
 
 void posix_platform::end_by_signal(int signal_number) {
   tty_begin_ending();
+  if (tty_.fd >= 0 && !stop_.given_back && !tty_.lost && !in_foreground()) {
+    // Stopped by another process (kill -STOP) and continued by the shell's kill %1: the shell
+    // has the terminal, and its modes. Nothing is sent, and the modes go back only while they
+    // are ours; a change of modes from the background would stop the process instead.
+    restore_lost_terminal({});
+    signals_die_by(signal_number);
+  }
   std::string out;
   if (screen_.presented && screen_.last_frame.direct_mode && tty_.fd >= 0) {
     // As at a normal end: the shell's prompt starts on the bottom line.
