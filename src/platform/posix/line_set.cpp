@@ -124,7 +124,7 @@ char line_set_char(const line_set& set, std::uint8_t byte) {
   if (set.enter.empty()) {
     return 0;
   }
-  const char name = line_name(code_page_to_unicode(byte));
+  const char name = line_name(code_page_to_unicode(console_code_page(), byte));
   return name == 0 ? 0 : set.by_name[static_cast<unsigned char>(name)];
 }
 

@@ -178,6 +178,7 @@ void append_to(presenter_state& p, std::string& out, Step step) {
 }
 
 void render(presenter_state& p, const screen_frame& frame) {
+  p.page = console_code_page();
   render_pass r{p, !frame.direct_mode, false};
   start_render(r, frame);
   clear_or_scroll(r, frame);

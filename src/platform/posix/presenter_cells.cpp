@@ -100,7 +100,7 @@ bool gap_shorter(const presenter_state& p, const cell* want_row, int window_row,
     if (!sent_the_same(p, want_row[c])) {
       return false;
     }
-    bytes += code_page_glyph(want_row[c].ch, p.utf8).size();
+    bytes += code_page_glyph(p.page, want_row[c].ch, p.utf8).size();
     if (!resend_shorter(bytes, move)) {
       return false;
     }
@@ -119,7 +119,7 @@ void reach_cell(presenter_state& p, const cell* want_row, cell* have_row, int wi
   const std::string move = sequence_cheapest_move(p.cursor_at, to, p.line_feed_moves_down);
   if (gap_shorter(p, want_row, window_row, column, move.size())) {
     for (int c = p.cursor_at->column; c < column; ++c) {
-      p.out += code_page_glyph(want_row[c].ch, p.utf8);
+      p.out += code_page_glyph(p.page, want_row[c].ch, p.utf8);
       have_row[c] = want_row[c];
     }
   } else {
@@ -150,7 +150,7 @@ cells_drawn draw_cell(render_pass& r, const cell* want_row, cell* have_row, int 
       return {erased, true};
     }
   }
-  p.out += code_page_glyph(want.ch, p.utf8);
+  p.out += code_page_glyph(p.page, want.ch, p.utf8);
   have = want;
   return {};
 }
