@@ -1,7 +1,7 @@
 # The Windows build's package: `cpack -G ZIP` in the build folder makes
 # kzchoose-<version>-win64.zip with kzchoose.exe, the licence, a README for Windows, the
-# example batch files and the manual page as HTML and as plain text (kzchoose.doc), all text in
-# CR LF as Windows tools expect.
+# example batch files, the manual for batch files as plain text (kzchoose.doc) and the manual
+# page as HTML, all text in CR LF as Windows tools expect.
 set(kz_zip_stage ${PROJECT_BINARY_DIR}/zip-text)
 
 # A text file copied with CR LF line ends, whatever the line ends of the source.
@@ -15,6 +15,10 @@ endfunction()
 
 configure_file(${PROJECT_SOURCE_DIR}/doc/README-windows.txt ${kz_zip_stage}/README.in @ONLY)
 kz_crlf_copy(${kz_zip_stage}/README.in ${kz_zip_stage}/README.txt)
+# KZCHOOSE.DOC, the plain text that the usage banner names: the manual for batch files.
+configure_file(${PROJECT_SOURCE_DIR}/doc/kzchoose-windows.txt ${kz_zip_stage}/kzchoose-doc.in
+               @ONLY)
+kz_crlf_copy(${kz_zip_stage}/kzchoose-doc.in ${kz_zip_stage}/kzchoose.doc)
 kz_crlf_copy(${PROJECT_SOURCE_DIR}/LICENSE ${kz_zip_stage}/LICENSE.txt)
 file(GLOB kz_batch_examples CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.bat)
 set(kz_staged_examples)
@@ -25,30 +29,29 @@ foreach(example ${kz_batch_examples})
 endforeach()
 
 install(TARGETS kzchoose RUNTIME DESTINATION .)
-install(FILES ${kz_zip_stage}/README.txt ${kz_zip_stage}/LICENSE.txt DESTINATION .)
+install(FILES ${kz_zip_stage}/README.txt ${kz_zip_stage}/LICENSE.txt ${kz_zip_stage}/kzchoose.doc
+        DESTINATION .)
 install(FILES ${kz_staged_examples} DESTINATION examples)
 
-# The manual page as HTML, and as the plain text KZCHOOSE.DOC that the usage banner names, made
-# by mandoc on the build machine; a build without mandoc leaves them out.
+# The manual page as HTML, the whole reference, made by mandoc on the build machine; a build
+# without mandoc leaves it out.
 find_program(MANDOC mandoc)
 if(MANDOC)
   configure_file(${PROJECT_SOURCE_DIR}/doc/kzchoose.1.in ${PROJECT_BINARY_DIR}/doc/kzchoose.1
                  @ONLY)
-  foreach(format html doc)
-    set(output ${PROJECT_BINARY_DIR}/doc/kzchoose.${format})
-    add_custom_command(OUTPUT ${output}
-                       COMMAND ${CMAKE_COMMAND} -DMANDOC=${MANDOC}
-                               -DPAGE=${PROJECT_BINARY_DIR}/doc/kzchoose.1 -DFORMAT=${format}
-                               "-DOS=kzchoose ${PROJECT_VERSION}"
-                               -DOUT=${output} -DCRLF=ON
-                               -P ${PROJECT_SOURCE_DIR}/cmake/mandoc_render.cmake
-                       DEPENDS ${PROJECT_BINARY_DIR}/doc/kzchoose.1
-                               ${PROJECT_SOURCE_DIR}/cmake/mandoc_render.cmake VERBATIM)
-    add_custom_target(kz_manual_${format} ALL DEPENDS ${output})
-    install(FILES ${output} DESTINATION .)
-  endforeach()
+  set(output ${PROJECT_BINARY_DIR}/doc/kzchoose.html)
+  add_custom_command(OUTPUT ${output}
+                     COMMAND ${CMAKE_COMMAND} -DMANDOC=${MANDOC}
+                             -DPAGE=${PROJECT_BINARY_DIR}/doc/kzchoose.1 -DFORMAT=html
+                             "-DOS=kzchoose ${PROJECT_VERSION}"
+                             -DOUT=${output} -DCRLF=ON
+                             -P ${PROJECT_SOURCE_DIR}/cmake/mandoc_render.cmake
+                     DEPENDS ${PROJECT_BINARY_DIR}/doc/kzchoose.1
+                             ${PROJECT_SOURCE_DIR}/cmake/mandoc_render.cmake VERBATIM)
+  add_custom_target(kz_manual_html ALL DEPENDS ${output})
+  install(FILES ${output} DESTINATION .)
 else()
-  message(WARNING "mandoc missing: the zip has no kzchoose.html and no kzchoose.doc")
+  message(WARNING "mandoc missing: the zip has no kzchoose.html")
 endif()
 
 set(CPACK_GENERATOR ZIP)

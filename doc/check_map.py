@@ -8,7 +8,11 @@
 - every path the map names (under src/, tests/, cmake/, doc/, fuzz/, bench/, examples/) exists,
   every file name it gives in backticks as one of src/ (`tty.cpp`, `keys.hpp`) is a file under
   src/, and every name in backticks in a folder's row is a module of that folder (a .cpp or a
-  .hpp of that name) or a name in its code (a function's, a struct's).
+  .hpp of that name) or a name in its code (a function's, a struct's);
+- each row of the "Where to look" table gives the functions and structs it names in backticks
+  in the code of one of the files it names;
+- the seam's opening comment (src/console/platform.hpp), where the map sends a reader for the
+  whole contract, lists every operation of the platform class.
 
 Run from anywhere: python3 doc/check_map.py [MAP]. Prints what does not hold and exits 1."""
 
@@ -96,7 +100,57 @@ def check(map_path):
                            for code in folder_code(files, folder)):
                     problems.append(f"line {number}: `{name}` is no file of {folder} and no "
                                     "name in its code")
+    problems += where_to_look(text, by_name)
+    problems += seam_opening()
     return problems
+
+
+def module_code(path):
+    """The text of a file of src/ and of its .cpp or .hpp beside it."""
+    stem = os.path.splitext(path)[0]
+    code = ""
+    for candidate in {path, stem + ".cpp", stem + ".hpp"}:
+        if os.path.exists(os.path.join(ROOT, candidate)):
+            with open(os.path.join(ROOT, candidate), encoding="utf-8", errors="replace") as f:
+                code += f.read()
+    return code
+
+
+def where_to_look(text, by_name):
+    """Each row of the "Where to look" table names files, and the functions and structs it
+    gives in backticks (`move_bar`) are in the code of one of them."""
+    section = text.split("\n## Where to look\n", 1)
+    if len(section) < 2:
+        return ["no \"Where to look\" section"]
+    problems = []
+    for line in section[1].split("\n## ", 1)[0].splitlines():
+        cells = line.strip().strip("|").split(" | ")
+        if len(cells) < 2 or cells[0].strip() in ("behaviour", "---|---"):
+            continue
+        names = BACKTICKED.findall(cells[-1])
+        files = []
+        for name in names:
+            if name.startswith("src/"):
+                files.append(name)
+            else:
+                files += by_name.get(name, [])
+        codes = [module_code(f) for f in files]
+        for name in names:
+            if re.fullmatch(r"[a-z_][a-z0-9_]*", name) and not any(
+                    re.search(r"\b%s\b" % name, code) for code in codes):
+                problems.append(f"\"{cells[0].strip()}\": `{name}` is in none of the row's files")
+    return problems
+
+
+def seam_opening():
+    """The map sends a reader to the seam's opening for its list of operations: every virtual
+    function of the platform class is named there."""
+    with open(os.path.join(ROOT, "src", "console", "platform.hpp"), encoding="utf-8") as f:
+        header = f.read()
+    opening = "\n".join(re.match(r"(?:(?://.*)?\n)*", header).group(0).splitlines())
+    operations = re.findall(r"virtual[^;{(]*?\b(\w+)\s*\(", header)
+    return [f"src/console/platform.hpp: its opening does not list {name}"
+            for name in operations if not re.search(r"\b%s\b" % name, opening)]
 
 
 def main():

@@ -77,6 +77,10 @@ TEST(TerminalLine, WritesOverItsEndInPlace) {
   moved.length = 15;
   moved.ours = false;
   EXPECT_EQ(kz::terminal_line_overwrite(moved, 5, " (3) ", 80), " (3) ");
+  // Once that text is written, the line is ours again: the next step goes back over it.
+  kz::terminal_line_follow(moved, " (3) ", 80);
+  EXPECT_TRUE(moved.ours);
+  EXPECT_EQ(kz::terminal_line_overwrite(moved, 5, " (2) ", 80), "\b\b\b\b\b (2) ");
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // The seam between the program and the machine, the whole of it: the characters of the run
 // (characters); the terminal (has_terminal, present, terminal_cursor, move_terminal_cursor,
 // bell, write_terminal, terminal_new_line); standard output and error (write_stdout,
-// write_stderr); keys (read_key, discard_typeahead); time (monotonic_ns, local_now,
-// sleep_until); the speaker (start_tone); the services (environment, drive_number, free_bytes,
-// working_directory, kernel_release); the script's own texts (command_source,
+// write_stdout_over, write_stderr); keys (read_key, discard_typeahead); time (monotonic_ns,
+// local_now, sleep_until); the speaker (start_tone); the services (environment, drive_number,
+// free_bytes, working_directory, kernel_release); the script's own texts (command_source,
 // environment_source, set_closing_line); and the end (exit_process). Beside the class: the
 // machine of the build (host_platform) and its command tail (host_command_tail). The build links
 // one platform folder (src/platform/posix or src/platform/windows), which implements this and

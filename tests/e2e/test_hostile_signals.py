@@ -6,6 +6,7 @@ terminal's modes are read from the pty after it ended. Every wait polls with a d
 
 import fcntl
 import os
+import re
 import resource
 import shutil
 import signal
@@ -56,17 +57,19 @@ class HostileConditions(unittest.TestCase):
         self.assertLess(time.monotonic() - started, 4.5)
 
     def test_signals_ignored_by_the_caller_stay_ignored(self):
+        # Ctrl-Z as a job of a job control shell: a program that leads its own session throws
+        # the stop away whatever its handler, as nobody could continue it.
         cases = [
-            ("Ctrl-C", signal.SIGINT, b"\x03"),
-            ("Ctrl-\\", signal.SIGQUIT, b"\x1c"),
-            ("Ctrl-Z", signal.SIGTSTP, b"\x1a"),
-            ("kill TERM", signal.SIGTERM, None),
-            ("kill HUP", signal.SIGHUP, None),
-            ("kill USR1", signal.SIGUSR1, None),
+            ("Ctrl-C", signal.SIGINT, b"\x03", False),
+            ("Ctrl-\\", signal.SIGQUIT, b"\x1c", False),
+            ("Ctrl-Z", signal.SIGTSTP, b"\x1a", True),
+            ("kill TERM", signal.SIGTERM, None, False),
+            ("kill HUP", signal.SIGHUP, None, False),
+            ("kill USR1", signal.SIGUSR1, None, False),
         ]
-        for name, number, typed in cases:
+        for name, number, typed, job_control in cases:
             with self.subTest(name):
-                run = self.run_pty(["ASK", "Go? ", "YN"], ignore=[number])
+                run = self.run_pty(["ASK", "Go? ", "YN"], ignore=[number], job_control=job_control)
                 run.wait_output(b"Go? ")
                 if typed:
                     os.write(run.master, typed)
@@ -107,22 +110,69 @@ class HostileConditions(unittest.TestCase):
                 self.assertEqual(run.end(), ("signal", number))
                 self.assert_terminal_restored(run)
 
-    def test_ctrl_z_without_descriptors_to_spare(self):
-        run = self.run_pty(MENU, nofile=5, job_control=True)
+    def wait_stopped(self, run, stopped=True):
+        deadline = time.monotonic() + 3.0
+        while (process_state(run.pid) == "T") != stopped:
+            self.assertLess(time.monotonic(), deadline, "never stopped" if stopped else "never ran")
+            time.sleep(0.01)
+
+    def test_each_ctrl_z_gives_the_terminal_back(self):
+        """Ctrl-Z, continued, Ctrl-Z again: each stop gives the terminal its modes back first,
+        each continue takes raw mode again; with or without a descriptor for the wake-up."""
+        for name, nofile in [("self-pipe", None), ("no descriptors to spare", 5)]:
+            with self.subTest(name):
+                run = self.run_pty(MENU, nofile=nofile, job_control=True)
+                run.wait_output(b"Painter")
+                for stop in ("first", "second"):
+                    os.write(run.master, b"\x1a")
+                    self.wait_stopped(run)
+                    with self.subTest(stop=stop):
+                        self.assert_terminal_restored(run)
+                    os.kill(run.pid, signal.SIGCONT)
+                    deadline = time.monotonic() + 3.0
+                    while run.modes()[3] & termios.ICANON:
+                        self.assertLess(time.monotonic(), deadline, "raw mode never came back")
+                        time.sleep(0.01)
+                    run.wait_key_wait()
+                os.write(run.master, b"\x1b")
+                self.assertEqual(run.end(), ("exit", 0))
+
+    def test_the_watch_over_a_stopped_job_stays_through_the_terminals_stops(self):
+        """The stopped job's group gets the terminal's stops (kill -TSTP %1, a background
+        read or write): the watch is not stopped by them, so a kill sent to the job with no
+        SIGCONT after it (as dash sends kill %1) still ends the program at once."""
+        run = self.run_pty(MENU, job_control=True)
         run.wait_output(b"Painter")
         os.write(run.master, b"\x1a")
-        deadline = time.monotonic() + 3.0
-        while process_state(run.pid) != "T":
-            self.assertLess(time.monotonic(), deadline, "never stopped")
-            time.sleep(0.01)
-        self.assert_terminal_restored(run)
+        self.wait_stopped(run)
+        for number in (signal.SIGTSTP, signal.SIGTTIN, signal.SIGTTOU):
+            os.killpg(run.pid, number)
+        time.sleep(0.2)
+        os.killpg(run.pid, signal.SIGTERM)
+        self.assertEqual(run.end(timeout=1.0), ("signal", signal.SIGTERM))
+
+    def test_the_countdown_after_a_stop_goes_on_where_the_cursor_stands(self):
+        """Stopped and continued, the countdown's next step is written afresh where the cursor
+        stands (the shell may have written below it meanwhile), and every step after it over the
+        one before."""
+        run = self.run_pty(["ASK", "Go? ", "YN", "DEFAULT=N", "TIMEOUT=30"], job_control=True)
+        run.wait_output(b"(29)")
+        os.write(run.master, b"\x1a")
+        self.wait_stopped(run)
+        seen = len(run.seen())
         os.kill(run.pid, signal.SIGCONT)
-        deadline = time.monotonic() + 3.0
-        while run.modes()[3] & termios.ICANON:
-            self.assertLess(time.monotonic(), deadline, "raw mode never came back")
-            time.sleep(0.01)
-        os.write(run.master, b"\x1b")
-        self.assertEqual(run.end(), ("exit", 0))
+        self.wait_stopped(run, False)
+        deadline = time.monotonic() + 5.0
+        while len(re.findall(rb"\(\d+\)", run.seen()[seen:])) < 2:
+            self.assertLess(time.monotonic(), deadline, "two steps after the continue")
+            time.sleep(0.05)
+        after = run.seen()[seen:]
+        steps = list(re.finditer(rb"\(\d+\)", after))
+        # " (27) " after whatever the terminal was given back with, then "\b\b\b\b\b\b (26) ".
+        self.assertNotEqual(after[steps[0].start() - 2:steps[0].start() - 1], b"\b", after)
+        self.assertEqual(after[steps[1].start() - 2:steps[1].start() - 1], b"\b", after)
+        os.write(run.master, b"y")
+        self.assertEqual(run.end(), ("exit", 1))
 
     def test_blocked_terminal_write_does_not_defer_the_end(self):
         for name, nofile in [("self-pipe", None), ("no descriptors to spare", 5)]:

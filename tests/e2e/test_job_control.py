@@ -1,9 +1,11 @@
 """The program as a guest of an interactive shell with job control, in bash, zsh and dash: a
-stopped menu or question killed with `kill %1`, a script killed under its menu (the orphan ends
-at once and leaves the shell's terminal as the shell had it), continues that follow no stop.
+stopped menu or question killed with `kill %1`, bg and fg and a second stop, the countdown
+after fg, a script killed under its menu (the orphan ends at once and leaves the shell's
+terminal as the shell had it), continues that follow no stop.
 The shell is typed at through tmux, as a user does."""
 
 import os
+import re
 import shlex
 import shutil
 import signal
@@ -201,6 +203,72 @@ class StoppedJobs(ShellTest):
                     term.wait_text("Executing: Beta")
                     term.type_line('echo "kz-status-$?"')
                     term.wait_text("kz-status-2")
+
+
+    def test_bg_then_fg_then_a_second_stop(self):
+        """Ctrl-Z, bg (the job stops again for the terminal), fg, Ctrl-Z again, fg: the job
+        holds one watch while it is stopped and none once it runs, and the second stop gives
+        the terminal back as the first did, so that dash, which leaves the modes as it finds
+        them, reads and echoes its command line."""
+        for shell, argv in available_shells():
+            with self.subTest(shell=shell):
+                term = self.shell(argv)
+                term.type_line(kz(*MENU))
+                term.wait_text("Beta")
+                pid = term.program_pid()
+                time.sleep(0.2)
+
+                def stopped(what):
+                    wait_until(lambda: process_state(pid) == "T", what, timeout=3)
+                    term.wait_for(lambda: PROMPT in joined_rows(term), 5, "the prompt")
+                    self.assertEqual(len(group_members(pid)), 2, what + ": the job's processes")
+
+                def continued():
+                    term.literal("fg")
+                    term.keys("C-j")
+                    term.wait_for(lambda: PROMPT not in joined_rows(term), 5, "the menu again")
+                    wait_until(lambda: group_members(pid) == [pid], "the watch's end", timeout=3)
+
+                term.keys("C-z")
+                stopped("the stop")
+                term.type_line("bg")
+                time.sleep(0.3)
+                stopped("the stop for the terminal")
+                continued()
+                term.keys("C-z")
+                stopped("the second stop")
+                term.type_line('echo "kz-$((6 * 7))"')
+                term.wait_text("kz-42")
+                continued()
+                term.keys("Down")
+                term.keys("Enter")
+                term.wait_text("Executing: Beta")
+                term.type_line('echo "kz-status-$?"')
+                term.wait_text("kz-status-2")
+
+    def test_the_countdown_after_fg_is_written_in_place(self):
+        """Ctrl-Z during ASK's countdown, then fg: the countdown goes on below what the shell
+        wrote, each step over the one before."""
+        for shell, argv in available_shells():
+            with self.subTest(shell=shell):
+                term = self.shell(argv)
+                term.type_line(kz("ASK", "Deploy? ", "YN", "DEFAULT=N", "TIMEOUT=30"))
+                term.wait_text("(29)")
+                pid = term.program_pid()
+                term.keys("C-z")
+                wait_until(lambda: process_state(pid) == "T", "the stop", timeout=3)
+                term.wait_for(lambda: PROMPT in joined_rows(term), 5, "the prompt")
+                term.type_line("fg")
+                # Three steps after fg, the last at most (26).
+                def steps_after_fg():
+                    rows = [r.rstrip() for r in term.rows()]
+                    at = max(i for i, r in enumerate(rows) if r.endswith("fg"))
+                    return re.findall(r"\((\d+)\)", " ".join(rows[at + 1:]))
+                term.wait_for(lambda: any(int(n) <= 26 for n in steps_after_fg()), 6,
+                              "the steps after fg")
+                self.assertEqual(len(steps_after_fg()), 1, term.rows())
+                term.literal("y")
+                term.wait_prompt(2)
 
 
 class StopsNobodyCanContinue(TerminalTest):

@@ -5,6 +5,7 @@ cmd.exe, in tmux at 80 x 25 with keys sent."""
 import os
 import re
 import shlex
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -101,10 +102,26 @@ class Zip(WineTest):
                    env=WINE_ENV)
         term.wait_text("NAME", START)
         rows = term.rows()
-        self.assertTrue(rows[0].startswith("KZCHOOSE(1)"), rows)
-        self.assertIn("kzchoose - ask a question or show a menu from a shell script",
+        self.assertTrue(rows[0].startswith(f"KZCHOOSE.DOC - kzchoose {VERSION} for Windows"),
+                        rows)
+        self.assertIn("kzchoose - ask a question or show a menu from a batch file",
                       "\n".join(rows))
         self.assertIn("SYNOPSIS", "\n".join(rows))
+
+    def test_texts_fit_the_console_and_the_doc_is_for_batch_files(self):
+        for name in ("README.txt", "kzchoose.doc"):
+            with self.subTest(name):
+                lines = self.archive.read(TOP + name).decode("ascii").split("\r\n")
+                wide = [f"{len(line)}: {line}" for line in lines if len(line) > 80]
+                self.assertEqual(wide, [], "wider than the console's 80 columns")
+        doc = self.archive.read(TOP + "kzchoose.doc").decode("ascii")
+        for needed in ("IF ERRORLEVEL", "IF NOT ERRORLEVEL 1", "%ERRORLEVEL%", "for /f",
+                       "E:NAME", "%SITE_B%", "chcp", "-1073741510", "KZOUT", "KZCP",
+                       *(f[len("examples/"):] for f in FILES if f.startswith("examples/"))):
+            self.assertIn(needed, doc)
+        # Nothing of a POSIX shell's.
+        for foreign in ("$(", "/usr/share", "shell script", "case $?"):
+            self.assertNotIn(foreign, doc)
 
     def example(self, name, *args, env=None):
         """The unpacked example run by Wine's cmd.exe from the unpacked folder, where
@@ -116,6 +133,33 @@ class Zip(WineTest):
         term.start(f"cd {shlex.quote(self.root)} && wine cmd /c {words}",
                    env={**WINE_ENV, **(env or {})})
         return term
+
+    def test_the_readmes_batch_file(self):
+        # The README's example, as README.txt gives it (README.md holds the same lines): Esc
+        # and No at the question end the batch file, Yes goes on to the menu.
+        readme = self.archive.read(TOP + "README.txt").decode("ascii").replace("\r\n", "\n")
+        block = re.search(r"\nA batch file\n-+\n\n(.*?)\n\n(?=\S)", readme, re.S).group(1)
+        lines = [line[2:] for line in block.split("\n")]
+        with open(os.path.join(os.path.dirname(__file__), "..", "..", "README.md")) as f:
+            markdown = re.search(r"```bat\n(@echo off\n.*?)```", f.read(), re.S).group(1)
+        self.assertEqual(markdown.rstrip("\n").split("\n"), lines)
+        for keys, menu, status in ((["Escape"], False, 0), (["n"], False, 2), (["y"], True, 0)):
+            with self.subTest(keys=keys):
+                term = harness.Terminal()
+                self.addCleanup(term.close)
+                # The unpacked program, found by cmd.exe in the current folder.
+                shutil.copy(os.path.join(self.root, "kzchoose.exe"), term.dir)
+                with open(os.path.join(term.dir, "readme.bat"), "w", newline="\r\n") as f:
+                    f.write("\n".join(lines) + "\n")
+                term.start(f"cd {shlex.quote(term.dir)} && wine cmd /c readme.bat",
+                           env=WINE_ENV)
+                term.wait_text("Continue?", START)
+                term.keys(*keys)
+                if menu:
+                    term.wait_text("C. Quit", 10)
+                    term.keys("Escape")
+                self.assertEqual(term.exit_status(10), status)
+                self.assertEqual("KZ MENU SYSTEM" in term.text(), menu, term.text())
 
     def test_deploy_confirm(self):
         for keys, shown, status in ((["y"], "Deploying to staging...", 0),

@@ -15,6 +15,7 @@ constexpr std::uint32_t shift = 0x10;
 constexpr std::uint32_t left_alt = 0x02;
 constexpr std::uint32_t right_alt = 0x01;
 constexpr std::uint32_t left_ctrl = 0x08;
+constexpr std::uint32_t right_ctrl = 0x04;
 
 std::optional<std::uint16_t> key_of(kz::console_key_event event) {
   kz::console_key_reader reader;
@@ -54,6 +55,10 @@ TEST(ConsoleKeys, EventsToKeyCodes) {
       {"a capital", {true, 0x41, 0x1E, L'A', shift}, 'A'},
       {"a keypad digit with NumLock", {true, 0x68, 0x48, L'8', 0}, '8'},
       {"Ctrl+A", {true, 0x41, 0x1E, 0x01, left_ctrl}, 1},
+      // A pseudo console hands Ctrl+C in as a key record too, beside its control event.
+      {"Ctrl+C is no key", {true, 0x43, 0x2E, 0x03, left_ctrl}, std::nullopt},
+      {"right Ctrl+C without a scan code", {true, 0x43, 0, 0x03, right_ctrl}, std::nullopt},
+      {"Ctrl+Shift+C is no key either", {true, 0x43, 0x2E, 0x03, left_ctrl | shift}, std::nullopt},
       {"Ctrl+Space", {true, 0x20, 0x39, 0, left_ctrl}, kz::keys::ctrl_at},
       {"Alt+A by its scan code", {true, 0x41, 0x1E, L'a', left_alt}, 0x801E},
       {"Alt+Q without a scan code", {true, 0x51, 0, L'q', left_alt}, 0x8010},

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,20 @@ struct test_console {
   test_console(int w, int h, console_window win) : width(w), height(h), window(win) {
     // What stood there before: a dot in colour 0x1E everywhere, so it is told apart from blanks.
     cells.assign(static_cast<std::size_t>(w * h), console_cell{L'.', 0x1E});
+  }
+  // The buffer to a new size as a console resizes it: what it held stays at the top left, new
+  // cells are blank; the window is the whole buffer, as in a pseudo console.
+  void resize(int w, int h) {
+    std::vector<console_cell> grown(static_cast<std::size_t>(w * h), console_cell{L' ', 0x07});
+    for (int row = 0; row < std::min(h, height); ++row) {
+      for (int column = 0; column < std::min(w, width); ++column) {
+        grown[static_cast<std::size_t>(row * w + column)] = at(row, column);
+      }
+    }
+    cells = std::move(grown);
+    width = w;
+    height = h;
+    window = console_window{0, 0, h, w};
   }
   console_cell& at(int row, int column) {
     return cells[static_cast<std::size_t>(row * width + column)];
@@ -275,6 +290,84 @@ TEST(ConsolePresenter, MovedWindowGetsTheScreenAgain) {
   kz::console_presenter_move(p, console.window);
   console.apply(p, s.frame);
   EXPECT_EQ(console.text(44, 0, 6), L"bottom");
+}
+
+// A window that changes size under a full-screen display is cleared whole before the screen is
+// drawn at its new bottom-left: no row above or beside the screen keeps a copy of the screen
+// from before. Without a full-screen display, and after a scroll, what stands around the screen
+// is the console's own and stays.
+TEST(ConsolePresenter, ResizedWindowKeepsNoStaleScreen) {
+  struct resize_case {
+    const char* name;
+    bool full_clear;
+    bool scroll_after;
+    std::vector<std::pair<int, int>> sizes;  // columns, rows
+    bool cleared;
+  };
+  const resize_case cases[] = {
+      {"taller and wider", true, false, {{100, 30}}, true},
+      {"taller, then back", true, false, {{100, 30}, {80, 25}}, true},
+      {"only wider", true, false, {{120, 25}}, true},
+      {"no full-screen display", false, false, {{100, 30}}, false},
+      {"a scroll since the clear", true, true, {{100, 30}}, false},
+  };
+  for (const resize_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_console console(80, 25, console_window{0, 0, 25, 80});
+    kz::console_presenter p = presenter_for(console);
+    screen s;
+    if (c.full_clear) {
+      s.fill(0xB1, 0x1F);
+      s.frame.full_clear = true;
+      s.frame.clear_attribute = 0x1F;
+    }
+    s.put(0, 0, "top", 0x1F);
+    s.put(24, 0, "bottom", 0x1F);
+    console.apply(p, s.frame);
+    s.frame.full_clear = false;
+    if (c.scroll_after) {
+      s.frame.scrolls = 1;
+      console.apply(p, s.frame);
+      s.frame.scrolls = 0;
+    }
+    for (const auto& [columns, rows] : c.sizes) {
+      console.resize(columns, rows);
+      kz::console_presenter_move(p, console.window);
+      console.apply(p, s.frame);
+    }
+    const int above = console.height - kz::screen_rows;
+    EXPECT_EQ(console.text(above, 0, 3), L"top");
+    EXPECT_EQ(console.text(console.height - 1, 0, 6), L"bottom");
+    // Above the screen and right of it: blank in the clear's colour, or as the console had it.
+    for (int row = 0; row < console.height; ++row) {
+      for (int column = 0; column < console.width; ++column) {
+        if (row >= above && column < kz::screen_columns) {
+          continue;
+        }
+        const console_cell got = console.at(row, column);
+        if (c.cleared) {
+          ASSERT_EQ(got, (console_cell{L' ', 0x1F})) << row << "," << column;
+        } else if (row < above) {
+          ASSERT_NE(got, (console_cell{L' ', 0x1F})) << row << "," << column;
+        }
+      }
+    }
+  }
+  // A window that only moves gets the screen again without a clear: the rest of the window is
+  // the console's own text.
+  test_console console(100, 50, console_window{0, 0, 25, 100});
+  kz::console_presenter p = presenter_for(console);
+  screen s;
+  s.fill(' ', 0x1F);
+  s.frame.full_clear = true;
+  s.frame.clear_attribute = 0x1F;
+  console.apply(p, s.frame);
+  s.frame.full_clear = false;
+  console.window = console_window{20, 0, 25, 100};
+  kz::console_presenter_move(p, console.window);
+  console.apply(p, s.frame);
+  EXPECT_EQ(console.at(30, 90), (console_cell{L'.', 0x1E}));
+  EXPECT_EQ(console.at(44, 79), (console_cell{L' ', 0x1F}));
 }
 
 }  // namespace

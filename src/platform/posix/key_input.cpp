@@ -11,7 +11,7 @@
 #include "console/keys.hpp"
 #include "platform/posix/clock.hpp"
 #include "platform/posix/posix_platform.hpp"
-#include "platform/posix/signals.hpp"
+#include "platform/posix/wake_up.hpp"
 
 namespace kz {
 
@@ -60,7 +60,7 @@ bool posix_platform::wait_for_input(std::optional<std::int64_t> until_ns) {
   if (parent_.look_at_ns != 0) {
     wake = wake ? std::min(*wake, parent_.look_at_ns) : parent_.look_at_ns;
   }
-  const int ready = signals_poll(&keys, count, clock_poll_timeout(wake, monotonic_ns()));
+  const int ready = wake_up_poll(&keys, count, clock_poll_timeout(wake, monotonic_ns()));
   const bool interrupted = ready < 0 && errno == EINTR;
   // A signal that broke off the wait, or was recorded before it: its flag says which.
   handle_signals();

@@ -26,6 +26,7 @@
 #include "platform/posix/presenter_sequences.hpp"
 #include "platform/posix/signals.hpp"
 #include "platform/posix/tty.hpp"
+#include "platform/posix/wake_up.hpp"
 
 namespace kz {
 
@@ -52,7 +53,7 @@ posix_platform::posix_platform(bool utf8, character_choice characters)
     close(tty_.fd);
     tty_.fd = -1;
   }
-  signals_install(tty_.fd, tty_.saved_modes);
+  signals_install(tty_.fd, tty_.saved_modes, wake_up_open());
   if (tty_.fd >= 0) {
     // Our own open of the terminal, so the flag is ours alone: a terminal that does not read
     // (flow control, a stalled link) makes a write wait in poll, where signals are seen, never
@@ -99,6 +100,7 @@ const terminfo_facts& posix_platform::terminal_entry() {
 posix_platform::~posix_platform() {
   restore_terminal();
   signals_remove();
+  wake_up_close();
   if (tty_.fd >= 0) {
     close(tty_.fd);
     tty_.fd = -1;
@@ -107,7 +109,7 @@ posix_platform::~posix_platform() {
 
 void posix_platform::act_on_ending_signal() {
   if (signals_any_pending()) {
-    signals_drain_pipe();
+    wake_up_drain();
   }
   if (tty_.ending) {
     return;
@@ -126,7 +128,7 @@ void posix_platform::handle_signals() {
   // Cleared before the pipe is emptied and the flags are read: a signal that comes meanwhile
   // sets it again, and its byte wakes the next wait.
   signals_clear_any();
-  signals_drain_pipe();
+  wake_up_drain();
   act_on_ending_signal();
   if (signals_take(SIGTSTP)) {
     suspend();

@@ -1,10 +1,13 @@
 // The terminal sequences that the presenter's decisions come out as: the cursor's moves in
-// their shortest form and the colours of a PC attribute. Pure work over numbers; what the
-// terminal shows and where its cursor is are the presenter's record, not known here.
+// their shortest form (which form is shorter is presenter_cost's rule), the erases and the
+// colours of a PC attribute. Pure work over numbers; what the terminal shows and where its
+// cursor is are the presenter's record, not known here.
 #include "platform/posix/presenter_sequences.hpp"
 
 #include <array>
 #include <charconv>
+
+#include "platform/posix/presenter_cost.hpp"
 
 namespace kz {
 
@@ -70,7 +73,7 @@ int background_code(std::uint8_t attribute) { return 40 + ansi_of_pc[(attribute 
 void append_vertical(std::string& out, bool line_feed_moves_down, int from, int to) {
   if (to > from) {
     const int n = to - from;
-    if (line_feed_moves_down && static_cast<std::size_t>(n) < csi_length(n)) {
+    if (line_feed_moves_down && single_steps_shorter(n, csi_length(n))) {
       out.append(static_cast<std::size_t>(n), line_feed);
     } else {
       append_csi(out, n, 'B');
@@ -86,7 +89,7 @@ void append_horizontal(std::string& out, int from, int to) {
     append_csi(out, to - from, 'C');
   } else if (to < from) {
     const int n = from - to;
-    if (static_cast<std::size_t>(n) < csi_length(n)) {
+    if (single_steps_shorter(n, csi_length(n))) {
       out.append(static_cast<std::size_t>(n), backspace);
     } else {
       append_csi(out, n, 'D');
@@ -134,6 +137,8 @@ void sequence_sgr_change(std::string& out, int from, std::uint8_t to) {
   out += 'm';
 }
 
+void sequence_erase_line(std::string& out) { out += "\x1b[K"; }
+
 void sequence_erase_characters(std::string& out, int n) {
   out += "\x1b[";
   append_number(out, n);
@@ -152,14 +157,14 @@ std::string sequence_cheapest_move(std::optional<screen_position> at, screen_pos
     std::string relative;
     append_vertical(relative, line_feed_moves_down, from.row, to.row);
     append_horizontal(relative, from.column, to.column);
-    if (relative.size() < best.size()) {
+    if (move_shorter(relative.size(), best.size())) {
       best.swap(relative);
     }
     if (to.column < from.column) {
       std::string from_start(1, carriage_return);
       append_vertical(from_start, line_feed_moves_down, from.row, to.row);
       append_horizontal(from_start, 0, to.column);
-      if (from_start.size() < best.size()) {
+      if (move_shorter(from_start.size(), best.size())) {
         best.swap(from_start);
       }
     }

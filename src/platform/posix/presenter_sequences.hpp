@@ -16,6 +16,8 @@ void sequence_cup(std::string& out, int row, int column);
 // n steps of the cursor movement CSI n final (A up, B down, C right, D left), a count of 1 left
 // out; nothing for 0.
 void sequence_steps(std::string& out, int n, char final_byte);
+// EL: the cells from the cursor to the row's end blanked in the colour set.
+void sequence_erase_line(std::string& out);
 // ECH: n cells from the cursor blanked in the colour set, the cursor left where it is.
 void sequence_erase_characters(std::string& out, int n);
 // The SGR sequence that sets a PC attribute's colours whole, from the default rendition.

@@ -1,11 +1,14 @@
-// The signal handlers and what they record: one flag per signal and a self-pipe byte to wake
-// the waits, all in one record. A handler only records (a fault handler also gives the terminal
-// its modes back, as the flow never returns to a wait); acting on a signal is the platform's
-// work (posix_platform.cpp, job_stop.cpp), in its waits and its write loop. poll with the
-// wake-up is here too.
+// The signal handlers and what they record: one flag per signal, all in one record, and a byte
+// to the wake-up pipe (wake_up.cpp) so that a wait looks at the flags. Acting on a signal is the
+// platform's work (posix_platform.cpp, job_stop.cpp), in its waits and its write loop.
+//
+// A handler records and wakes, and calls nothing but these async-signal-safe functions: write
+// (the wake-up byte), and getpid in on_write_signal (a failed write of our own is no signal).
+// The one that does more is on_fault: the main flow never gets back to a wait after a fault, so
+// the handler gives the terminal back itself with tcsetattr and write, then ends the process by
+// the fault with raise. (The watch's handler, in a process of its own: see stop_watch.cpp.)
 #include "platform/posix/signals.hpp"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -13,9 +16,7 @@
 #include <array>
 #include <cerrno>
 #include <iterator>
-
-#include "console/platform.hpp"
-#include "platform/posix/tty.hpp"
+#include <string_view>
 
 namespace kz {
 
@@ -51,11 +52,6 @@ constexpr int signal_slots = NSIG;
 constexpr int signal_slots = 65;
 #endif
 
-// Without a wake-up pipe (no descriptor left for it) and without ppoll, the waits look at the
-// flags at least this often: a signal that comes just before poll starts would otherwise wait
-// for the next event.
-[[maybe_unused]] constexpr int flag_poll_ms = 100;
-
 // Sent to the terminal by a fault handler: colours, cursor shown.
 constexpr std::string_view emergency_reset = "\x1b[0m\x1b[?25h";
 
@@ -65,9 +61,8 @@ struct signal_record {
   // flow acts on them in its waits and in its write loop.
   volatile sig_atomic_t pending[signal_slots] = {};
   volatile sig_atomic_t any_pending = 0;
-  // The self-pipe: a handler writes a byte to wake the poll of a wait; the byte means only
-  // "look at the flags". It may be missing (no descriptors): the flags alone then serve.
-  int pipe[2] = {-1, -1};
+  // The wake-up pipe's write end: a handler writes a byte to wake the poll of a wait. It may be
+  // missing (no descriptors): the flags alone then serve.
   volatile sig_atomic_t wake_fd = -1;
   // What a fault handler needs; written by the main flow before the handlers are installed.
   int fault_tty_fd = -1;
@@ -159,10 +154,6 @@ void install_always(int signal_number, const struct sigaction& action) {
   }
 }
 
-bool signal_waiting(signal_interest interest) {
-  return interest == signal_interest::all ? record.any_pending != 0 : signals_pending_ending() != 0;
-}
-
 struct sigaction ending_action() {
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
@@ -207,18 +198,10 @@ struct sigaction signal_default_action() {
   return action;
 }
 
-void signals_install(int tty_fd, const struct termios& modes) {
+void signals_install(int tty_fd, const struct termios& modes, int wake_fd) {
   record.fault_tty_fd = tty_fd;
   record.fault_modes = modes;
-  // Made after the terminal is opened: with few descriptors left the terminal matters more, and
-  // the flags work without the pipe.
-  if (pipe(record.pipe) == 0) {
-    fd_set_flags(record.pipe[0], O_NONBLOCK);
-    fd_set_flags(record.pipe[1], O_NONBLOCK);
-    record.wake_fd = record.pipe[1];
-  } else {
-    record.pipe[0] = record.pipe[1] = -1;
-  }
+  record.wake_fd = wake_fd;
   sigset_t all;
   sigset_t mask_before;
   sigfillset(&all);
@@ -310,12 +293,6 @@ void signals_remove() {
   record.any_installed = false;
   record.wake_fd = -1;
   record.fault_tty_fd = -1;
-  for (int& fd : record.pipe) {
-    if (fd >= 0) {
-      close(fd);
-      fd = -1;
-    }
-  }
 }
 
 bool signals_take(int signal_number) {
@@ -335,79 +312,19 @@ int signals_pending_ending() {
   return 0;
 }
 
-void signals_drain_pipe() {
-  if (record.pipe[0] < 0) {
-    return;
-  }
-  std::array<unsigned char, 64> bytes{};
-  for (;;) {
-    const ssize_t n = read(record.pipe[0], bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      return;
-    }
-  }
+bool signals_waiting(signal_interest interest) {
+  return interest == signal_interest::all ? record.any_pending != 0 : signals_pending_ending() != 0;
 }
 
-// poll on the descriptors and the wake-up pipe. The pipe's own readiness is not reported back:
-// after every wait the caller looks at the flags.
-//
-// Without the pipe (no descriptor was left for it) a signal recorded just before poll starts
-// must not be slept through. On Linux the handled signals are blocked while the flags are
-// looked at and ppoll unblocks them only while it sleeps, so a signal either is seen or breaks
-// off the sleep: no descriptor and no wake-ups are needed. Elsewhere the sleep is cut to
-// flag_poll_ms, and a signal during it breaks it off with EINTR.
-int signals_poll(struct pollfd* fds, nfds_t count, int timeout_ms, signal_interest interest) {
-  std::array<struct pollfd, 4> all{};
-  nfds_t used = 0;
-  for (; used < count && used + 1 < all.size(); ++used) {
-    all[used] = fds[used];
+sigset_t signals_caught() {
+  sigset_t handled;
+  sigemptyset(&handled);
+  for (int signal_number = 1; signal_number < signal_slots; ++signal_number) {
+    if (record.installed[signal_number]) {
+      sigaddset(&handled, signal_number);
+    }
   }
-  int ready = 0;
-  if (record.pipe[0] >= 0) {
-    // A signal recorded before the wait began may have had its byte taken already (the write
-    // loop empties the pipe): its flag alone then says that the wait must not sleep.
-    if (signal_waiting(interest)) {
-      timeout_ms = 0;
-    }
-    all[used++] = pollfd{record.pipe[0], POLLIN, 0};
-    ready = poll(all.data(), used, timeout_ms);
-  } else {
-#if defined(__linux__)
-    sigset_t handled;
-    sigemptyset(&handled);
-    for (int signal_number = 1; signal_number < signal_slots; ++signal_number) {
-      if (record.installed[signal_number]) {
-        sigaddset(&handled, signal_number);
-      }
-    }
-    sigset_t before;
-    sigprocmask(SIG_BLOCK, &handled, &before);
-    if (signal_waiting(interest)) {
-      timeout_ms = 0;
-    }
-    struct timespec limit {
-      timeout_ms / 1000, static_cast<long>(timeout_ms % 1000) * ns_per_ms
-    };
-    ready = ppoll(all.data(), used, timeout_ms < 0 ? nullptr : &limit, &before);
-    const int saved_errno = errno;
-    sigprocmask(SIG_SETMASK, &before, nullptr);
-    errno = saved_errno;
-#else
-    if (signal_waiting(interest)) {
-      timeout_ms = 0;
-    } else if (timeout_ms < 0 || timeout_ms > flag_poll_ms) {
-      timeout_ms = flag_poll_ms;
-    }
-    ready = poll(all.data(), used, timeout_ms);
-#endif
-  }
-  for (nfds_t i = 0; i < count && i < used; ++i) {
-    fds[i].revents = all[i].revents;
-  }
-  return ready;
+  return handled;
 }
 
 void signals_restore_modes_on_fault(bool restore) { record.fault_restore_modes = restore ? 1 : 0; }

@@ -1,9 +1,8 @@
-// The signal handlers and their record: which signals came, and the wake-up of a wait that one
-// breaks off. Handlers only record; the platform acts on the record in its waits. Nothing here
-// touches the terminal but a fault handler's last reset.
+// The signal handlers and their record: which signals came. Handlers record and wake the waits
+// (wake_up.hpp); the platform acts on the record in its waits. Nothing here touches the terminal
+// but a fault handler's last reset.
 #pragma once
 
-#include <poll.h>
 #include <signal.h>
 #include <termios.h>
 
@@ -18,11 +17,12 @@ enum class signal_interest { all, ending };
 // script's traps, which ignore SIGHUP, leave it alone.
 constexpr int parent_death_signal = SIGURG;
 
-// Makes the wake-up pipe and installs the handlers (those the caller ignored stay ignored). A
-// fault gives tty_fd its modes back (once asked to, below) and a reset. With no terminal
-// (tty_fd -1) there is nothing to give back, so only the write signals are caught: every other
-// signal keeps its default action, which ends the run by that signal just the same.
-void signals_install(int tty_fd, const struct termios& modes);
+// Installs the handlers (those the caller ignored stay ignored); each writes a byte to wake_fd,
+// the wake-up pipe's write end (-1: none). A fault gives tty_fd its modes back (once asked to,
+// below) and a reset. With no terminal (tty_fd -1) there is nothing to give back, so only the
+// write signals are caught: every other signal keeps its default action, which ends the run by
+// that signal just the same.
+void signals_install(int tty_fd, const struct termios& modes, int wake_fd);
 // The ending signals whose handlers are ours get their default action (while the process is
 // stopped: see job_stop.hpp), or our handlers again.
 void signals_ending_to_default();
@@ -35,7 +35,8 @@ struct sigaction signal_default_action();
 [[noreturn]] void signals_die_by(int signal_number);
 // Whether a fault gives the terminal its modes back: true while raw mode is on.
 void signals_restore_modes_on_fault(bool restore);
-// Puts the actions from before back and closes the pipe. An exit needs none of it.
+// Puts the actions from before back; nothing writes to the wake-up pipe after it. An exit needs
+// none of it.
 void signals_remove();
 
 // Some signal was recorded since the last signals_clear_any.
@@ -45,12 +46,9 @@ void signals_clear_any();
 bool signals_take(int signal_number);
 // The first recorded signal that ends the process, or 0.
 int signals_pending_ending();
-// Empties the wake-up pipe; the flags say what happened.
-void signals_drain_pipe();
-
-// poll on the descriptors (at most three) and the wake-up: a signal of the interest breaks
-// the wait off, also one that came just before it began.
-int signals_poll(struct pollfd* fds, nfds_t count, int timeout_ms,
-                 signal_interest interest = signal_interest::all);
+// A recorded signal of the interest waits to be acted on: a wait must not sleep.
+bool signals_waiting(signal_interest interest);
+// Every signal whose handler is ours.
+sigset_t signals_caught();
 
 }  // namespace kz

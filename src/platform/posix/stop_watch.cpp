@@ -1,8 +1,10 @@
 // The watch over a stopped program: a child forked at the stop, in the job's process group,
 // that blocks in read until the program ends the watch (or dies, which closes the pipe). Its
 // only work is in its handler: an ending signal sent to the group is sent on to the program,
-// then a SIGCONT, so that the kernel delivers it. It never touches the terminal. Whether a
-// watch runs is job_stop's to keep; this file only starts one and ends one.
+// then a SIGCONT, so that the kernel delivers it, and the watch ends (getppid, kill and _exit,
+// all async-signal-safe: the watch has no flow of its own to leave the work to). It never
+// touches the terminal. Whether a watch runs is job_stop's to keep; this file only starts one
+// and ends one.
 #include "platform/posix/stop_watch.hpp"
 
 #include <sys/types.h>

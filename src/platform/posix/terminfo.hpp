@@ -18,16 +18,16 @@ struct terminfo_key {
 // The entry's strings for what the layer sends besides its ANSI moves, each as the library's
 // tputs sends it (its padding done); empty where the entry has none.
 struct terminfo_strings {
-  std::string reverse;       // rev: reverse video on
-  std::string standout;      // smso: standout on
-  std::string bold;          // bold: extra bright on
-  std::string reset;         // sgr0: every video attribute off
-  std::string enter_lines;   // smacs: the line-drawing set on
-  std::string exit_lines;    // rmacs: the line-drawing set off
-  std::string enable_lines;  // enacs: makes the line-drawing set ready, once
+  std::string reverse{};       // rev: reverse video on
+  std::string standout{};      // smso: standout on
+  std::string bold{};          // bold: extra bright on
+  std::string reset{};         // sgr0: every video attribute off
+  std::string enter_lines{};   // smacs: the line-drawing set on
+  std::string exit_lines{};    // rmacs: the line-drawing set off
+  std::string enable_lines{};  // enacs: makes the line-drawing set ready, once
   // acsc, not sent: pairs of the standard line-drawing name (q for a horizontal line, l for
   // the upper-left corner, ...) and the character the terminal shows it by in its set.
-  std::string line_pairs;
+  std::string line_pairs{};
 };
 
 struct terminfo_facts {

@@ -18,6 +18,7 @@
 #include "platform/posix/posix_platform.hpp"
 #include "platform/posix/signals.hpp"
 #include "platform/posix/tty.hpp"
+#include "platform/posix/wake_up.hpp"
 
 namespace kz {
 
@@ -223,7 +224,7 @@ bool posix_platform::write_all(int fd, std::string_view bytes) {
       struct pollfd p {
         fd, POLLOUT, 0
       };
-      signals_poll(&p, 1, -1, signal_interest::ending);
+      wake_up_poll(&p, 1, -1, signal_interest::ending);
     }
     // A partly written frame may end inside an escape sequence; the way out must know.
     tty_.cut = fd == tty_.fd && bytes.size() < length;

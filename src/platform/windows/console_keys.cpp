@@ -25,6 +25,9 @@ constexpr std::uint16_t vk_menu = 0x12;  // Alt
 constexpr std::uint16_t vk_escape = 0x1B;
 constexpr std::uint16_t vk_space = 0x20;
 
+// The character of Ctrl+C.
+constexpr wchar_t ctrl_c = 0x03;
+
 struct virtual_key_row {
   std::uint16_t virtual_key;
   std::uint16_t key_code;
@@ -116,6 +119,12 @@ std::optional<std::uint16_t> console_key_code(console_key_reader& reader,
     if (event.virtual_key == vk_menu && event.character != 0) {
       return character_key_code(reader, event.character);
     }
+    return std::nullopt;
+  }
+  if (event.character == ctrl_c) {
+    // Ctrl-C belongs to the control handler (processed input). A pseudo console also hands it
+    // in as a key record beside the control event: no key.
+    reader.high_surrogate = 0;
     return std::nullopt;
   }
   if (auto code = virtual_key_code(event)) {

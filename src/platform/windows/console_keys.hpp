@@ -24,7 +24,8 @@ struct console_key_reader {
 };
 
 // The key code of one event, or nullopt when it is no key (a key released, a modifier alone, a
-// character whose code page form is a control code).
+// character whose code page form is a control code, Ctrl+C, which ends the run by its control
+// event).
 std::optional<std::uint16_t> console_key_code(console_key_reader& reader,
                                               const console_key_event& event);
 

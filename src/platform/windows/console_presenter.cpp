@@ -103,8 +103,10 @@ void console_presenter_reset(console_presenter& p, console_window window,
 }
 
 void console_presenter_move(console_presenter& p, console_window window) {
+  const bool resized = window.rows != p.window.rows || window.columns != p.window.columns;
   p.window = window;
   forget_all(p);
+  p.clear_on_redraw = p.clear_on_redraw || (resized && p.full_screen);
 }
 
 void console_presenter_forget_cursor(console_presenter& p) { p.cursor_at.reset(); }
@@ -184,16 +186,23 @@ screen_position cursor_target(const console_window& w, const screen_frame& frame
 console_plan console_presenter_plan(console_presenter& p, const screen_frame& frame) {
   console_plan plan;
   const console_window& w = p.window;
-  // First the whole-screen clear, or the scroll that moves what stood above.
-  if (frame.full_clear) {
-    plan.blocks.push_back(clear_block(p, frame.clear_attribute));
+  // First the whole-screen clear (the frame's, or the one a full-screen display gets again in a
+  // window of a new size), or the scroll that moves what stood above.
+  const bool clear = frame.full_clear || p.clear_on_redraw;
+  if (clear) {
+    p.full_screen_attribute = frame.full_clear ? frame.clear_attribute : p.full_screen_attribute;
+    p.full_screen = true;
+    // The frame's cells are written into the same block.
+    plan.blocks.push_back(clear_block(p, p.full_screen_attribute));
   } else if (frame.scrolls > 0) {
     plan.scroll_lines = std::min(frame.scrolls, w.top + w.rows);
     scroll(p, frame.scrolls);
     p.cursor_at.reset();
+    p.full_screen = false;
   }
+  p.clear_on_redraw = false;
   // Then the changed cells, as rectangles filled with what is around them.
-  if (frame.cells != nullptr && !frame.full_clear) {
+  if (frame.cells != nullptr && !clear) {
     plan.blocks = changed_bands(p, frame);
     for (console_block& block : plan.blocks) {
       fill_from_shown(p, block);

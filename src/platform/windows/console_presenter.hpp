@@ -68,11 +68,18 @@ struct console_presenter {
   std::array<bool, screen_cells> drawn{};
   std::optional<bool> cursor_visible;
   std::optional<screen_position> cursor_at;  // buffer coordinates
+  // A clear of the whole screen stands, with nothing scrolled since: after the window changed
+  // size the whole window is cleared again before the cells are drawn, so no row beside or
+  // above the screen keeps a copy of it from before.
+  bool full_screen = false;
+  std::uint8_t full_screen_attribute = 0x07;
+  bool clear_on_redraw = false;
 };
 
 // A presenter for that window that knows nothing of the console yet.
 void console_presenter_reset(console_presenter& p, console_window window, std::uint16_t blank_attr);
-// The window moved or changed size: the screen is drawn again at its new place.
+// The window moved or changed size: the screen is drawn again at its new place, after a clear of
+// the whole window when it changed size under a full-screen display.
 void console_presenter_move(console_presenter& p, console_window window);
 // Something else moved the cursor (text on standard output).
 void console_presenter_forget_cursor(console_presenter& p);
