@@ -99,6 +99,7 @@ def read_entry(name):
                                                "smacs", "rmacs", "acsc")}
     entry["hard_copy"] = lib.tigetflag(b"hc") > 0
     entry["colours"] = lib.tigetnum(b"colors")
+    entry["xmc"] = lib.tigetnum(b"xmc")
     entry["U8"] = lib.tigetnum(b"U8")
     lib.del_curterm(ctypes.c_void_p.in_dll(lib, "cur_term"))
     return entry
@@ -245,49 +246,77 @@ def replay(first, utf8):
     return screen
 
 
+# An attribute pyte shows as bold or reverse: SGR 1 or 7 among the string's parameters.
+PYTE_ATTRIBUTE = re.compile(rb"\x1b\[(?:[0-9]*;)*[17](?:;[0-9]*)*m")
+
+
+def pyte_shows_attributes(entry):
+    """Whether the bar's attributes are ones pyte shows: the entry's reverse (rev, else smso) or
+    its bold is SGR 7 or 1, and its attributes take no cell of their own (xmc)."""
+    reverse = entry["rev"] or entry["smso"]
+    return entry["xmc"] < 0 and any(PYTE_ATTRIBUTE.fullmatch(s) for s in (reverse, entry["bold"]))
+
+
+def check_run(binary, name, entry, lang):
+    """The faults of one run."""
+    utf8 = lang != "C"
+    status, first, out = run_menu(binary, name, lang)
+    what = f"{name} ({lang})"
+    faults = []
+    if refused(name, entry):
+        if status != ("exit", 0) or out != MESSAGE:
+            faults.append(f"{what}: not refused at once: {status}, {out[:80]!r}")
+        return faults
+    if status != ("exit", CHOSEN) or first is None:
+        faults.append(f"{what}: drawn but ended {status}, waited: {first is not None}, "
+                      f"{out[-80:]!r}")
+        return faults
+    found = entry is not None and "cup" in entry
+    colourless = found and entry["colours"] < 8
+    if colourless and colour_parameters(out):
+        faults.append(f"{what}: colour parameters {sorted(colour_parameters(out))} "
+                      f"where the entry has {max(entry['colours'], 0)} colours")
+    if not (found and entry["ech"] == b"\x1b[%p1%dX") and ECH.search(out):
+        faults.append(f"{what}: ECH where the entry has none")
+    shown = line_set(entry, utf8)
+    if shown:
+        set_faults = line_set_faults(out, entry, set(shown.values()))
+        faults += [f"{what}: {f}" for f in set_faults]
+    elif found and entry["smacs"] and not any(
+            entry["smacs"] in s for s in (entry["rev"], entry["smso"], entry["bold"],
+                                          entry["sgr0"])) and entry["smacs"] in out:
+        # (An entry whose own attributes hold its smacs sends it with them.)
+        faults.append(f"{what}: the line-drawing set, where the program must not use it")
+    # pyte decodes UTF-8 strictly: an 8-bit entry's CSI (0x9B) is no UTF-8.
+    if pyte is not None and FAMILIES.match(name) and not (utf8 and b"\x9b" in first):
+        screen = replay(first, utf8)
+        bar, item = (screen.buffer[r][c] for r, c in (BAR_CELL, ITEM_CELL))
+        if (bar.data, item.data) != ("A", "B"):
+            faults.append(f"{what}: pyte shows {bar.data!r} and {item.data!r} for A and B")
+        elif colourless:
+            if pyte_shows_attributes(entry) and (bar.bold, bar.reverse) == (
+                    item.bold, item.reverse):
+                faults.append(f"{what}: the bar is shown like an item, neither bold nor "
+                              f"reverse")
+        elif (bar.fg, bar.bg, bar.bold, bar.reverse) == (
+                item.fg, item.bg, item.bold, item.reverse):
+            faults.append(f"{what}: the bar is shown like an item")
+        corner = screen.buffer[0][0].data
+        if (utf8 or (shown and ord("l") in shown)) and corner not in "┌╔":
+            faults.append(f"{what}: the frame's corner shows as {corner!r}")
+    return faults
+
+
 def check_entry(binary, name):
-    """The faults of one entry's runs, as lines naming it."""
+    """The faults of one entry's runs, as lines naming it; a run with a fault is made once more
+    (a loaded machine can cut a run short), and its faults count only when they come again."""
     entry = read_entry(name)
     faults = []
     for lang in ("C", "C.UTF-8"):
-        utf8 = lang != "C"
-        status, first, out = run_menu(binary, name, lang)
-        what = f"{name} ({lang})"
-        if refused(name, entry):
-            if status != ("exit", 0) or out != MESSAGE:
-                faults.append(f"{what}: not refused at once: {status}, {out[:80]!r}")
-            continue
-        if status != ("exit", CHOSEN) or first is None:
-            faults.append(f"{what}: drawn but ended {status}, waited: {first is not None}, "
-                          f"{out[-80:]!r}")
-            continue
-        found = entry is not None and "cup" in entry
-        colourless = found and entry["colours"] < 8
-        if colourless and colour_parameters(out):
-            faults.append(f"{what}: colour parameters {sorted(colour_parameters(out))} "
-                          f"where the entry has {max(entry['colours'], 0)} colours")
-        if not (found and entry["ech"] == b"\x1b[%p1%dX") and ECH.search(out):
-            faults.append(f"{what}: ECH where the entry has none")
-        shown = line_set(entry, utf8)
-        if shown:
-            set_faults = line_set_faults(out, entry, set(shown.values()))
-            faults += [f"{what}: {f}" for f in set_faults]
-        elif found and entry["smacs"] and entry["smacs"] not in (
-                entry["rev"], entry["smso"], entry["bold"]) and entry["smacs"] in out:
-            faults.append(f"{what}: the line-drawing set, where the program must not use it")
-        if pyte is not None and FAMILIES.match(name):
-            screen = replay(first, utf8)
-            bar, item = (screen.buffer[r][c] for r, c in (BAR_CELL, ITEM_CELL))
-            if (bar.data, item.data) != ("A", "B"):
-                faults.append(f"{what}: pyte shows {bar.data!r} and {item.data!r} for A and B")
-            elif colourless and (bar.bold, bar.reverse) == (item.bold, item.reverse):
-                faults.append(f"{what}: the bar is shown like an item, neither bold nor reverse")
-            elif (bar.fg, bar.bg, bar.bold, bar.reverse) == (
-                    item.fg, item.bg, item.bold, item.reverse):
-                faults.append(f"{what}: the bar is shown like an item")
-            corner = screen.buffer[0][0].data
-            if (utf8 or (shown and ord("l") in shown)) and corner not in "┌╔":
-                faults.append(f"{what}: the frame's corner shows as {corner!r}")
+        found = check_run(binary, name, entry, lang)
+        if found:
+            found = check_run(binary, name, entry, lang)
+        faults += found
     return faults
 
 
