@@ -89,14 +89,18 @@ def read_entry(name):
     if lib.setupterm(name.encode(), -1, ctypes.byref(error)) != 0:
         return {"hard_copy": True} if error.value == 1 else None
 
-    def string(cap):
+    def raw(cap):
         p = lib.tigetstr(cap.encode())
         if p in (None, 0) or p == ctypes.c_void_p(-1).value:
             return b""
-        return unpadded(ctypes.string_at(p))
+        return ctypes.string_at(p)
 
-    entry = {name: string(name) for name in ("cup", "ech", "rev", "smso", "bold", "sgr0",
-                                               "smacs", "rmacs", "acsc")}
+    sent = ("rev", "smso", "bold", "sgr0", "smacs", "rmacs", "enacs")
+    entry = {name: unpadded(raw(name)) for name in ("cup", "ech", "acsc") + sent}
+    # Pad characters belong only where a delay is mandatory ($<n/>) or the terminal has no
+    # flow control and a speed from which it needs them.
+    entry["pads"] = (any(re.search(rb"\$<[^>]*/", raw(name)) for name in sent)
+                     or (lib.tigetflag(b"xon") <= 0 and lib.tigetnum(b"pb") > 0))
     entry["hard_copy"] = lib.tigetflag(b"hc") > 0
     entry["colours"] = lib.tigetnum(b"colors")
     entry["xmc"] = lib.tigetnum(b"xmc")
@@ -278,6 +282,8 @@ def check_run(binary, name, entry, lang):
                       f"where the entry has {max(entry['colours'], 0)} colours")
     if not (found and entry["ech"] == b"\x1b[%p1%dX") and ECH.search(out):
         faults.append(f"{what}: ECH where the entry has none")
+    if b"\0" in out and not (found and entry["pads"]):
+        faults.append(f"{what}: pad characters where the entry needs none")
     shown = line_set(entry, utf8)
     if shown:
         set_faults = line_set_faults(out, entry, set(shown.values()))

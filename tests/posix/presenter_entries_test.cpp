@@ -259,6 +259,43 @@ TEST(PresenterEntries, WithoutColoursTheBarStandsInReverseAndLinesInTheSet) {
   }
 }
 
+// No terminal erases in reverse (tmux gives plain blanks for ECH under SGR 7): blanks in
+// reverse go out as blanks, in place, to the row's end and after a clear in reverse alike.
+TEST(PresenterEntries, BlanksInReverseAreNeverErased) {
+  const terminfo_facts xterm = entry_of(
+      256, true,
+      {"\x1b[7m", "\x1b[7m", "\x1b[1m", "\x1b(B\x1b[m", "\x1b(0", "\x1b(B", "", vt100_pairs});
+  for (const bool full_clear : {false, true}) {
+    presenter_state p;
+    presenter_reset(p, window_size{}, true);
+    presenter_use_entry(p, xterm);
+    cell_grid cells{};
+    for (int column = 0; column < screen_columns; ++column) {
+      cells[static_cast<std::size_t>(column)] = cell{' ', 0x70, true};
+      cells[static_cast<std::size_t>(screen_columns + column)] = cell{' ', 0x70, true};
+      // A blank in the bold frame's colours may be erased: it looks the same.
+      cells[static_cast<std::size_t>(2 * screen_columns + column)] = cell{' ', 0x1F, true};
+    }
+    cells[0] = cell{'A', 0x07, true};
+    cells[40] = cell{'B', 0x07, true};
+    screen_frame frame;
+    frame.cells = &cells;
+    frame.colours = false;
+    frame.full_clear = full_clear;
+    frame.clear_attribute = 0x70;
+    video_terminal t;
+    t.feed(presenter_render(p, frame), true);
+    EXPECT_EQ(t.faults, std::vector<std::string>{});
+    for (int column = 1; column < screen_columns; ++column) {
+      if (column != 40) {
+        EXPECT_TRUE(t.at(0, column).reverse) << full_clear << ", row 0 column " << column;
+      }
+      EXPECT_TRUE(t.at(1, column).reverse) << full_clear << ", row 1 column " << column;
+      EXPECT_FALSE(t.at(2, column).reverse) << full_clear << ", row 2 column " << column;
+    }
+  }
+}
+
 // A line glyph after a change of attributes that reset the rendition: vt100's reset also
 // shifts the set out, so the presenter enters it again.
 TEST(PresenterEntries, TheSetIsEnteredAgainAfterEveryReset) {
