@@ -55,6 +55,10 @@ TEST(MenuAnswer, EveryWayOfChoosingWritesTheItemAsAsked) {
       {"plain list, a letter", true, {'D'}, 4},
       {"plain list, F9 as C", true, {keys::f9}, 3},
   };
+  // Values past the 255 characters that other environment values are cut to.
+  const std::string blanks(300, ' ');
+  const std::string text_after_blanks = blanks + "text";
+  const std::string number_in_blanks = blanks + "number" + blanks;
   const std::vector<setting> settings = {
       {"unset", nullptr, kz::answer_output::none},
       {"empty", "", kz::answer_output::none},
@@ -64,6 +68,8 @@ TEST(MenuAnswer, EveryWayOfChoosingWritesTheItemAsAsked) {
       {"Text with a batch file's trailing blank", "Text ", kz::answer_output::text},
       {"number", "number", kz::answer_output::number},
       {"NUMBER around blanks and a tab", " \tNUMBER ", kz::answer_output::number},
+      {"text after 300 blanks", text_after_blanks.c_str(), kz::answer_output::text},
+      {"number between 300 blanks", number_in_blanks.c_str(), kz::answer_output::number},
   };
   const std::vector<std::string> texts = {"Staging", "Paint Shop", "Quit", "Rollback"};
   for (const choice& c : choices) {
@@ -294,26 +300,28 @@ TEST(MenuAnswer, NothingWithoutAChoice) {
 
 TEST(MenuAnswer, AnUnknownValueIsAnErrorBeforeTheMenu) {
   for (const bool plain : {false, true}) {
-    fake_platform fake;
-    if (plain) {
-      fake.set_env("ACCESSIBLE", "1");
+    for (const std::string& value : {std::string(" txt "), std::string(300, ' ') + "txt"}) {
+      fake_platform fake;
+      if (plain) {
+        fake.set_env("ACCESSIBLE", "1");
+      }
+      fake.set_env("KZOUT", value);
+      fake.key(keys::enter);
+      EXPECT_EQ(kz_test::run_program(fake, " MENU T:Deploy DEBUG Staging Quit"), 0);
+      const std::string message =
+          "KZCHOOSE ERROR: KZOUT environment variable txt is not text or number";
+      if (plain) {
+        EXPECT_NE(fake.terminal_text.find(message), std::string::npos) << fake.terminal_text;
+        EXPECT_NE(fake.terminal_text.find("DOS Errorlevel = 0"), std::string::npos);
+        EXPECT_EQ(fake.terminal_text.find("Staging"), std::string::npos);
+      } else {
+        EXPECT_TRUE(kz_test::screen_contains(fake, message));
+        EXPECT_TRUE(kz_test::screen_contains(fake, "DOS Errorlevel = 0"));
+        EXPECT_FALSE(kz_test::screen_contains(fake, "Staging"));
+      }
+      EXPECT_EQ(fake.tones.size(), 3u);
+      EXPECT_EQ(fake.out, "");
     }
-    fake.set_env("KZOUT", " txt ");
-    fake.key(keys::enter);
-    EXPECT_EQ(kz_test::run_program(fake, " MENU T:Deploy DEBUG Staging Quit"), 0);
-    const std::string message =
-        "KZCHOOSE ERROR: KZOUT environment variable txt is not text or number";
-    if (plain) {
-      EXPECT_NE(fake.terminal_text.find(message), std::string::npos) << fake.terminal_text;
-      EXPECT_NE(fake.terminal_text.find("DOS Errorlevel = 0"), std::string::npos);
-      EXPECT_EQ(fake.terminal_text.find("Staging"), std::string::npos);
-    } else {
-      EXPECT_TRUE(kz_test::screen_contains(fake, message));
-      EXPECT_TRUE(kz_test::screen_contains(fake, "DOS Errorlevel = 0"));
-      EXPECT_FALSE(kz_test::screen_contains(fake, "Staging"));
-    }
-    EXPECT_EQ(fake.tones.size(), 3u);
-    EXPECT_EQ(fake.out, "");
   }
 }
 

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -81,6 +83,116 @@ TEST(TerminalLine, WritesOverItsEndInPlace) {
   kz::terminal_line_follow(moved, " (3) ", 80);
   EXPECT_TRUE(moved.ours);
   EXPECT_EQ(kz::terminal_line_overwrite(moved, 5, " (2) ", 80), "\b\b\b\b\b (2) ");
+}
+
+// A terminal's cells as far as a countdown needs them: characters, a wrap held pending after
+// the last column, and a backspace that never goes back across rows. From a pending wrap a
+// backspace goes to the column before the last (xterm) or stays in the last (pyte).
+class grid_terminal {
+ public:
+  grid_terminal(int columns, bool back_from_pending_stays)
+      : columns_(columns), stays_(back_from_pending_stays) {}
+
+  void write(std::string_view bytes) {
+    for (const char c : bytes) {
+      if (c == '\b') {
+        if (pending_) {
+          pending_ = false;
+          column_ -= stays_ ? 0 : 1;
+        } else {
+          column_ = std::max(column_ - 1, 0);
+        }
+        continue;
+      }
+      if (pending_) {
+        pending_ = false;
+        ++row_;
+        column_ = 0;
+      }
+      cell(row_, column_) = c;
+      if (column_ == columns_ - 1) {
+        pending_ = true;
+      } else {
+        ++column_;
+      }
+    }
+  }
+
+  // What the cells show, read row after row, as words between blanks.
+  std::vector<std::string> words() const {
+    std::vector<std::string> found;
+    std::string word;
+    for (const std::string& row : rows_) {
+      for (const char c : row) {
+        if (c == ' ') {
+          if (!word.empty()) {
+            found.push_back(word);
+          }
+          word.clear();
+        } else {
+          word += c;
+        }
+      }
+    }
+    if (!word.empty()) {
+      found.push_back(word);
+    }
+    return found;
+  }
+
+ private:
+  char& cell(int row, int column) {
+    while (static_cast<int>(rows_.size()) <= row) {
+      rows_.emplace_back(static_cast<std::size_t>(columns_), ' ');
+    }
+    return rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+  }
+
+  int columns_;
+  bool stays_;
+  std::vector<std::string> rows_;
+  int row_ = 0;
+  int column_ = 0;
+  bool pending_ = false;
+};
+
+// In every window width, after every question, the countdown shows its steps whole: the
+// current one alone where it is written over the one before, or else every step so far, one
+// after the other; never a piece of an old step.
+TEST(TerminalLine, ACountdownShowsItsStepsWholeInAnyWidth) {
+  for (int columns = 1; columns <= 12; ++columns) {
+    for (int asked = 0; asked <= 14; ++asked) {
+      for (const bool stays : {false, true}) {
+        const std::string question(static_cast<std::size_t>(asked), 'q');
+        grid_terminal terminal(columns, stays);
+        terminal_line line;
+        terminal.write(question);
+        kz::terminal_line_follow(line, question);
+        std::vector<std::string> current_only;
+        std::vector<std::string> all_steps;
+        if (!question.empty()) {
+          current_only.push_back(question);
+          all_steps.push_back(question);
+        }
+        int shown = 0;
+        for (int n = 3; n >= 1; --n) {
+          const std::string step = " (" + std::to_string(n) + ") ";
+          const std::string bytes = kz::terminal_line_overwrite(line, shown, step, columns);
+          terminal.write(bytes);
+          kz::terminal_line_follow(line, bytes);
+          shown = static_cast<int>(step.size());
+          const std::string word = "(" + std::to_string(n) + ")";
+          all_steps.push_back(word);
+          std::vector<std::string> now = current_only;
+          now.push_back(word);
+          const auto seen = terminal.words();
+          EXPECT_TRUE(seen == now || seen == all_steps)
+              << columns << " columns, a question of " << asked << ", step " << n
+              << (stays ? ", pyte" : ", xterm");
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -46,12 +46,16 @@ std::optional<std::size_t> environment_index(std::string_view name) {
 }
 
 text environment_value(std::string_view name) {
+  return fixed(environment_whole_value(name), kept_value);
+}
+
+text environment_whole_value(std::string_view name) {
   const auto index = environment_index(name);
   if (!index) {
     return {};
   }
   const std::string_view entry = machine().environment()[*index];
-  return fixed(entry.substr(entry.find('=') + 1), kept_value);
+  return text(entry.substr(entry.find('=') + 1));
 }
 
 bool switch_value_on(std::string_view value) {

@@ -13,8 +13,11 @@ namespace kz {
 // Year in the high word, month * 256 + day in the low word.
 using date_value = std::uint32_t;
 
-// The variable's value (the name matched in upper case, up to a blank or '='); empty when unset.
+// The variable's value (the name matched in upper case, up to a blank or '='), cut to 255
+// characters; empty when unset.
 text environment_value(std::string_view name);
+// The same, not cut: for a value whose blanks are taken off before it is read.
+text environment_whole_value(std::string_view name);
 // The variable's place in the machine's environment list, nullopt when unset.
 std::optional<std::size_t> environment_index(std::string_view name);
 // Whether a switch's value turns it on: anything but empty, 0, false or no (in any letter case).

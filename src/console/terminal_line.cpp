@@ -54,9 +54,14 @@ std::string terminal_line_overwrite(const terminal_line& line, int back, std::st
     // The cursor stands where someone else left it: the text goes there afresh.
     back = 0;
   }
+  const int width = static_cast<int>(text.size());
+  if (columns > 0 && width >= columns) {
+    // A window too narrow to hold the text on one row short of its last column: no
+    // backspace could go back over all of it, so the text follows the one before.
+    back = 0;
+  }
   back = std::clamp(back, 0, line.length);
   out.append(static_cast<std::size_t>(back), '\b');
-  const int width = static_cast<int>(text.size());
   if (back == 0 && columns > width) {
     // Where the line ends in a window that wraps it.
     const int column = line.length % columns;

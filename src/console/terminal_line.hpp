@@ -30,7 +30,8 @@ void terminal_line_follow(terminal_line& line, std::string_view bytes, int colum
 // The bytes that write text over the line's last back columns, in a window columns wide:
 // back backspaces, then the text. A first text (back 0) that would reach the window's last
 // column starts on the next row instead, after blanks to the row's end, so that no later
-// backspace has to cross rows or start from a wrap the terminal holds pending.
+// backspace has to cross rows or start from a wrap the terminal holds pending. In a window too
+// narrow for that (no more columns than the text) nothing is gone back over: the text follows.
 std::string terminal_line_overwrite(const terminal_line& line, int back, std::string_view text,
                                     int columns);
 

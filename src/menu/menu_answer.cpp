@@ -29,7 +29,8 @@ answer_setting answer_setting_of(std::string_view value) {
   return setting;
 }
 
-answer_setting read_answer_setting() { return answer_setting_of(environment_value("KZOUT")); }
+// Whole: blanks before the word are taken off before it is read, however many there are.
+answer_setting read_answer_setting() { return answer_setting_of(environment_whole_value("KZOUT")); }
 
 text answer_setting_message(std::string_view value) {
   return "KZOUT environment variable " + fixed(value, shown_value_capacity) +

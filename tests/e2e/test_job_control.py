@@ -65,6 +65,22 @@ def wait_gone(pid, timeout):
     return True
 
 
+def wait_reported_terminated(term, line_end="Enter"):
+    """Until the shell tells of the job's end, which it does at its next prompt once it has
+    reaped the job."""
+    def reported():
+        if "erminated" in term.text():
+            return True
+        # A command of its own: bash sometimes leaves a job that died just after its continue
+        # unreaped (a plain sleep too), and "Stopped" in its table, until another child's end
+        # makes it look again.
+        term.literal("/bin/true; jobs")
+        term.keys(line_end)
+        time.sleep(0.3)
+        return False
+    term.wait_for(reported, 5, "the job terminated")
+
+
 class ShellTerminal(Terminal):
     """A tmux window whose program is an interactive shell, prompting with PROMPT."""
 
@@ -148,17 +164,7 @@ class StoppedJobs(ShellTest):
                     # signal of a stopped job until fg: the job ends all the same.
                     term.type_line("kill %1")
                     self.assertTrue(wait_gone(pid, 1.0), "the stopped job still lives")
-                    # The shell tells of the end at its next prompt once it has reaped the job.
-                    def reported():
-                        if "erminated" in term.text():
-                            return True
-                        # A command of its own: bash sometimes leaves a job that died just
-                        # after its continue unreaped (a plain sleep too), and "Stopped" in its
-                        # table, until another child's end makes it look again.
-                        term.type_line("/bin/true; jobs")
-                        time.sleep(0.3)
-                        return False
-                    term.wait_for(reported, 5, "the job terminated")
+                    wait_reported_terminated(term)
                     # Nothing of the job is left: the watch over the stopped job ended with it.
                     self.assertEqual(group_members(pid), [])
                     # Stopped again by its output after the kill, it would never end (dash
@@ -204,6 +210,40 @@ class StoppedJobs(ShellTest):
                     term.type_line('echo "kz-status-$?"')
                     term.wait_text("kz-status-2")
 
+    def test_kill_after_kill_stop(self):
+        """After kill -STOP nothing of the program runs to hear for it: kill %1 ends it at once
+        by SIGTERM in bash and zsh, which continue the job after their kill, and in dash, which
+        does not, only at fg; nothing of the menu is drawn again either way."""
+        for shell, argv in available_shells():
+            with self.subTest(shell=shell):
+                term = self.shell(argv)
+                term.type_line(kz(*MENU))
+                term.wait_text("Beta")
+                pid = term.program_pid()
+                time.sleep(0.2)
+                os.kill(pid, signal.SIGSTOP)
+                wait_until(lambda: process_state(pid) == "T", "the stop", timeout=3)
+                term.wait_for(lambda: PROMPT in joined_rows(term), 5, "the shell's prompt")
+                record = os.path.join(term.dir, "sent")
+                term.record_output(record)
+                # The terminal is raw meanwhile, which dash leaves as it is: a line ends with
+                # Ctrl-J.
+                term.literal("kill %1")
+                term.keys("C-j")
+                if shell == "dash":
+                    time.sleep(0.5)
+                    self.assertEqual(process_state(pid), "T", "the job ended before fg")
+                    term.literal("fg")
+                    term.keys("C-j")
+                self.assertTrue(wait_gone(pid, 1.5), "the job still lives")
+                wait_reported_terminated(term, "C-j")
+                term.stop_recording()
+                with open(record, "rb") as f:
+                    sent = f.read()
+                self.assertNotIn("═".encode(), sent, "drawn again after the kill")
+                # The terminal has the shell's modes: Enter ends a line again.
+                term.type_line('echo "kz-after-$((6 * 7))"')
+                term.wait_text("kz-after-42")
 
     def test_bg_then_fg_then_a_second_stop(self):
         """Ctrl-Z, bg (the job stops again for the terminal), fg, Ctrl-Z again, fg: the job

@@ -67,7 +67,7 @@ void fake_platform::set_env(std::string_view name, std::string_view value) {
 }
 
 void fake_platform::set_env_utf8(std::string_view name, std::string_view value) {
-  set_env(name, kz::decode_terminal_text(value, true));
+  set_env(name, kz::decode_terminal_text(kz::console_code_page(), value, true));
   env_source_.back() = std::string(value);
 }
 

@@ -8,10 +8,10 @@
 #
 # Without rows, every tests/mutants/*.mutant. The tree copied is the working tree (its tracked
 # files and the untracked ones git does not ignore), so a row can be checked before it is
-# committed. COPIES scratch copies (default: a third of the processors, at most one a row) are each
-# configured and built once; the rows are then taken from one queue, each by the next free copy:
-# build, run the test without the fault, put the fault in, build what the test needs, run the
-# test, take the fault back out. KZ_MUTANT_TIMEOUT (default 300 seconds) ends a test that hangs;
+# committed. COPIES scratch copies (default: a third of the processors, at most one a row) are
+# each configured and built once; the rows are then taken from one queue, each by the next free
+# copy: build, run the test without the fault, put the fault in, build what the test needs, run
+# the test, take the fault back out. KZ_MUTANT_TIMEOUT (default 300 seconds) ends a test that hangs;
 # a hang with the fault in place counts as caught. --keep leaves the scratch folder (its logs)
 # in place.
 set -euo pipefail
@@ -99,7 +99,8 @@ parse_row() {
 replace_once() {
   python3 - "$@" <<'EOF'
 import os, sys
-mode, path, find, replace = sys.argv[1], sys.argv[2], os.fsencode(sys.argv[3]), os.fsencode(sys.argv[4])
+mode, path = sys.argv[1], sys.argv[2]
+find, replace = os.fsencode(sys.argv[3]), os.fsencode(sys.argv[4])
 try:
     with open(path, "rb") as f:
         data = f.read()
@@ -181,7 +182,9 @@ prepare() {
     >"$scratch/logs/copy-$1.log" 2>&1 &&
     cmake --build "$copy/build" -j "$build_jobs" >>"$scratch/logs/copy-$1.log" 2>&1
 }
-echo "building $copies scratch copies (each with -j $build_jobs)"
+copies_text="$copies scratch copies"
+[ "$copies" != 1 ] || copies_text="1 scratch copy"
+echo "building $copies_text (each with -j $build_jobs)"
 pids=()
 for ((i = 1; i <= copies; ++i)); do
   prepare "$i" &
@@ -324,5 +327,5 @@ for n in "${!rows[@]}"; do
 done
 echo
 echo "${#rows[@]} rows: $caught caught, $survived survived, $broken broken" \
-  "($((SECONDS - start)) s, $copies scratch copies)"
+  "($((SECONDS - start)) s, $copies_text)"
 [ "$survived" = 0 ] && [ "$broken" = 0 ]

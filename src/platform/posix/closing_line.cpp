@@ -8,6 +8,7 @@
 #include "console/source_text.hpp"
 #include "platform/posix/command_tail.hpp"
 #include "platform/posix/posix_platform.hpp"
+#include "platform/posix/presenter_sequences.hpp"
 
 extern char** environ;
 
@@ -39,7 +40,7 @@ void posix_platform::write_closing_line() {
     // Like any later output, from the start of a line: the bottom row after a menu, a line of
     // its own after the plain list's text. No character of it acts on the terminal.
     if (tty_.stdout_on_tty && !(cursor_.cache && cursor_.cache->column == 0)) {
-      out += "\r\n";
+      sequence_next_line(out);
     }
     out += source_for_terminal(*closing_line_, utf8_);
   } else {

@@ -142,6 +142,18 @@ job_stop_state job_stop_after(job_stop_state state, job_step step, const stop_wa
   return state;
 }
 
+void posix_platform::act_on_stop_and_continue() {
+  if (signals_take(SIGTSTP)) {
+    suspend();
+    // We only come back here once continued: the shell had the terminal meanwhile.
+    signals_take(SIGCONT);
+    after_continue();
+  }
+  if (signals_take(SIGCONT)) {
+    after_continue();
+  }
+}
+
 void posix_platform::suspend() {
   job_event stop;
   stop.stop = true;

@@ -171,4 +171,10 @@ void posix_platform::end_key_input() { keys_.ended = true; }
 
 void posix_platform::expect_cursor_report() { ++keys_.buffer.reports_expected; }
 
+std::optional<screen_position> posix_platform::take_cursor_report() {
+  return key_buffer_take_report(keys_.buffer, key_context());
+}
+
+void posix_platform::read_keys_from(int fd) { keys_.fd = fd; }
+
 }  // namespace kz

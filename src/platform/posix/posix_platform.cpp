@@ -1,19 +1,13 @@
 // The machine on a POSIX system, the class itself: setup and teardown in reverse order, what a
 // recorded signal makes of the run (an orderly end, a suspension, a redraw after a resize) and
-// the frames presented. The concerns live in their own files (tty, key_input, cursor_report,
-// dos_services, signals, job_stop, clock); nothing here waits but through them.
+// the frames presented. The concerns live in their own files (tty, terminal_text, key_input,
+// cursor_report, dos_services, signals, job_stop, clock); nothing here waits but through them.
 #include "platform/posix/posix_platform.hpp"
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/ioctl.h>
-#include <termios.h>
 #include <time.h>
 #include <unistd.h>
-
-#if defined(__linux__)
-#include <linux/kd.h>
-#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -25,7 +19,6 @@
 #include "platform/posix/job_stop.hpp"
 #include "platform/posix/presenter_sequences.hpp"
 #include "platform/posix/signals.hpp"
-#include "platform/posix/tty.hpp"
 #include "platform/posix/wake_up.hpp"
 
 namespace kz {
@@ -44,35 +37,10 @@ posix_platform::posix_platform(bool utf8, character_choice characters)
     }
   }
   tzset();
-  tty_.stdout_is_terminal = isatty(STDOUT_FILENO) == 1;
-  tty_.stderr_is_terminal = isatty(STDERR_FILENO) == 1;
-
-  tty_.parent_at_start = getppid();
-  tty_.fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (tty_.fd >= 0 && tcgetattr(tty_.fd, &tty_.saved_modes) != 0) {
-    close(tty_.fd);
-    tty_.fd = -1;
-  }
+  open_terminal();
   signals_install(tty_.fd, tty_.saved_modes, wake_up_open());
-  if (tty_.fd >= 0) {
-    // Our own open of the terminal, so the flag is ours alone: a terminal that does not read
-    // (flow control, a stalled link) makes a write wait in poll, where signals are seen, never
-    // inside write().
-    fd_set_flags(tty_.fd, O_NONBLOCK);
-    enter_raw_mode();
-    keys_.fd = tty_.fd;
-    // Standard output and standard error on the same terminal are written through that
-    // descriptor, for the same reason (their own flags belong to the caller too).
-    tty_.stdout_on_tty = tty_.stdout_is_terminal && tty_same_device(tty_.fd, STDOUT_FILENO);
-    tty_.stderr_on_tty = tty_.stderr_is_terminal && tty_same_device(tty_.fd, STDERR_FILENO);
-#if defined(__linux__)
-    // Only a Linux virtual console answers the keyboard-type query; it also has the tone.
-    char keyboard_type = 0;
-    tty_.linux_console = ioctl(tty_.fd, KDGKBTYPE, &keyboard_type) == 0;
-#endif
-  } else {
-    keys_.fd = STDIN_FILENO;
-  }
+  set_up_terminal();
+  read_keys_from(tty_.fd >= 0 ? tty_.fd : STDIN_FILENO);
   read_window_size();
   presenter_reset(screen_.presenter, tty_.window, utf8_);
   screen_.presenter.line_feed_moves_down = tty_.raw;
@@ -101,10 +69,7 @@ posix_platform::~posix_platform() {
   restore_terminal();
   signals_remove();
   wake_up_close();
-  if (tty_.fd >= 0) {
-    close(tty_.fd);
-    tty_.fd = -1;
-  }
+  close_terminal();
 }
 
 void posix_platform::act_on_ending_signal() {
@@ -130,15 +95,7 @@ void posix_platform::handle_signals() {
   signals_clear_any();
   wake_up_drain();
   act_on_ending_signal();
-  if (signals_take(SIGTSTP)) {
-    suspend();
-    // We only come back here once continued: the shell had the terminal meanwhile.
-    signals_take(SIGCONT);
-    after_continue();
-  }
-  if (signals_take(SIGCONT)) {
-    after_continue();
-  }
+  act_on_stop_and_continue();
   if (signals_take(parent_death_signal)) {
     note_parent_gone();
   }
@@ -165,6 +122,13 @@ void posix_platform::handle_signals() {
 
 void posix_platform::end_by_signal(int signal_number) {
   tty_begin_ending();
+  if (tty_.fd >= 0 && !stop_.given_back && !tty_.lost && !in_foreground()) {
+    // Stopped by another process (kill -STOP) and continued by the shell's kill %1: the shell
+    // has the terminal, and its modes. Nothing is sent, and the modes go back only while they
+    // are ours; a change of modes from the background would stop the process instead.
+    restore_lost_terminal({});
+    signals_die_by(signal_number);
+  }
   std::string out;
   if (screen_.presented && screen_.last_frame.direct_mode && tty_.fd >= 0) {
     // As at a normal end: the shell's prompt starts on the bottom line.
@@ -200,6 +164,24 @@ void posix_platform::screen_redraw_whole() {
     redraw();
   }
 }
+
+void posix_platform::screen_render_to(const screen_frame& frame, std::string& out) {
+  presenter_render_to(screen_.presenter, frame, out);
+}
+
+void posix_platform::screen_settle_cursor_to(std::string& out) {
+  presenter_settle_cursor_to(screen_.presenter, out);
+}
+
+void posix_platform::screen_teardown_to(std::string& out) {
+  presenter_teardown_to(screen_.presenter, out);
+}
+
+std::string_view posix_platform::screen_teardown_unseen() {
+  return presenter_teardown_unseen(screen_.presenter);
+}
+
+void posix_platform::screen_forget_cursor() { presenter_forget_cursor(screen_.presenter); }
 
 void posix_platform::redraw() {
   if (!screen_.presented || tty_.fd < 0) {

@@ -74,9 +74,14 @@ struct parent_watch {
   std::int64_t look_at_ns = 0;
 };
 
-// What is known of the terminal's cursor; cursor_report.cpp owns it.
+// Whether the terminal answers a cursor-position query; cursor_report.cpp owns it.
+struct cursor_reports {
+  bool unanswered = false;
+};
+
+// What is known of the terminal's cursor (its three states are told in terminal_text.cpp);
+// terminal_text.cpp owns it.
 struct cursor_place {
-  bool reports_unanswered = false;
   std::optional<screen_position> cache;
   // Standard output was written (or asked for its cursor): its cursor is never asked of the
   // terminal.
@@ -164,6 +169,15 @@ class posix_platform final : public platform {
   void screen_to_bottom_line();
   void screen_after_resume();
   void screen_redraw_whole();
+  // The presenter's bytes for the others' writes, appended to the buffer they are sent from:
+  // a frame, a hidden cursor settled where the frame wants it, the terminal given back (and
+  // for one that went to the shell, the reset alone). Text or a move by another changed the
+  // terminal's cursor: the presenter forgets where it is.
+  void screen_render_to(const screen_frame& frame, std::string& out);
+  void screen_settle_cursor_to(std::string& out);
+  void screen_teardown_to(std::string& out);
+  std::string_view screen_teardown_unseen();
+  void screen_forget_cursor();
   // The parent died (its signal came, or it died before it could be asked for): the terminal is
   // looked at now and a few times more, in case the shell takes it back.
   void note_parent_gone();
@@ -171,13 +185,22 @@ class posix_platform final : public platform {
   void look_after_parent();
 
   // job_stop.cpp: the job's stop and continue, as job_stop_next decides.
+  // Acts on a recorded SIGTSTP (Ctrl-Z) and SIGCONT.
+  void act_on_stop_and_continue();
   // Gives the terminal back and stops; returns once continued, the continue not yet acted on.
   void suspend();
   // Acts on a SIGCONT as continue_means decides.
   void after_continue();
   void take_job_steps(const job_plan& plan);
 
-  // tty.cpp: the terminal's modes, its window and the writes.
+  // tty.cpp: the terminal's modes, its window and its buffer, and the writes.
+  // Opens the controlling terminal and keeps its modes, and notes which standard descriptors
+  // are terminals; the descriptor is -1 without one.
+  void open_terminal();
+  // Once the signal handlers stand: the terminal's descriptor set to never block, raw mode, and
+  // whether standard output and error are this terminal.
+  void set_up_terminal();
+  void close_terminal();
   // Raw mode on the terminal; false when it could not be set.
   bool enter_raw_mode();
   // Default colours, cursor shown, the saved modes back; each only if it was changed.
@@ -190,12 +213,6 @@ class posix_platform final : public platform {
   // The process group is the terminal's foreground group.
   bool in_foreground() const;
   void read_window_size();
-  // The width of the window standard output's text is in: the terminal's own, or the one of
-  // another terminal standard output is on (asked each time: no SIGWINCH comes for it).
-  int stdout_columns();
-  // Whether a line feed on standard output's terminal only moves down: on the terminal the
-  // keys come from while it is raw, on another as its output modes say.
-  bool stdout_line_feed_moves_down();
   // Ends the drawing and the key input once the terminal went to another process group for
   // good (see terminal_taken_for_good).
   void notice_terminal_taken();
@@ -230,13 +247,26 @@ class posix_platform final : public platform {
   void end_key_input();
   // A cursor report was asked for: its reply is taken out of the key bytes when it comes.
   void expect_cursor_report();
+  // The cursor report among the bytes read so far, taken out (window coordinates, 0-based);
+  // the keys typed meanwhile stay for read_key.
+  std::optional<screen_position> take_cursor_report();
+  // The descriptor the keys are read from: the terminal, or standard input without one.
+  void read_keys_from(int fd);
 
-  // cursor_report.cpp: where the terminal's cursor is.
+  // cursor_report.cpp: the terminal asked where its cursor is.
   // Asks the terminal where its cursor is, in screen coordinates; nullopt without an answer in
   // time. A report that the window's change of size overtook is asked for again.
   std::optional<screen_position> query_cursor();
   // One cursor-position query: the reported place in window coordinates (0-based).
   std::optional<screen_position> read_cursor_report();
+
+  // terminal_text.cpp: text on the terminal and where it leaves the cursor.
+  // The width of the window standard output's text is in: the terminal's own, or the one of
+  // another terminal standard output is on (asked each time: no SIGWINCH comes for it).
+  int stdout_columns();
+  // Whether a line feed on standard output's terminal only moves down: on the terminal the
+  // keys come from while it is raw, on another as its output modes say.
+  bool stdout_line_feed_moves_down();
   // After a resize in standard-output mode: learns where the terminal moved the cursor, and
   // with it the text, from the screen position noted before.
   void follow_moved_text(screen_position noted);
@@ -267,7 +297,6 @@ class posix_platform final : public platform {
   // A message on the same terminal followed standard output's text: that text is not written
   // over past it.
   void cursor_after_message();
-
   // The TERM entry's facts, read through the library once, when first needed: a run that
   // neither draws on the terminal nor reads a key never reads it.
   const terminfo_facts& terminal_entry();
@@ -279,6 +308,7 @@ class posix_platform final : public platform {
   job_stop_state stop_;
   parent_watch parent_;
   key_input keys_;
+  cursor_reports reports_;
   cursor_place cursor_;
   drawn_screen screen_;
   // The environment, decoded once when first asked for.

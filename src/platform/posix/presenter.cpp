@@ -195,6 +195,7 @@ void append_to(presenter_state& p, std::string& out, Step step) {
 }
 
 void render(presenter_state& p, const screen_frame& frame) {
+  p.page = console_code_page();
   // Colours, or video attributes alone: the record of what the terminal shows is in the other's
   // terms after a change.
   const bool colours = p.entry_colours && frame.colours;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/code_page_text.hpp"
 #include "console/platform.hpp"
 #include "platform/posix/line_set.hpp"
 #include "platform/posix/terminfo.hpp"
@@ -30,6 +31,8 @@ constexpr int sgr_default = 0x100;
 struct presenter_state {
   window_size window;
   bool utf8 = true;
+  // The code page of the cells, taken from the console at each frame.
+  code_page_view page;
   // What the terminal shows in the screen's cells; known is false where it is not known.
   cell_grid shown{};
   // The attribute of the last colour sequence sent; sgr_default after SGR 0, sgr_unknown when

@@ -49,10 +49,10 @@ bool erases_as(const presenter_state& p, std::uint8_t attribute) {
 // first when it is not on (and made ready once); otherwise the code page glyph, with the set
 // ended first.
 void put_glyph(presenter_state& p, std::uint8_t ch) {
-  const char line = p.lines.enter.empty() ? 0 : line_set_char(p.lines, ch);
+  const char line = p.lines.enter.empty() ? 0 : line_set_char(p.lines, p.page, ch);
   if (line == 0) {
     end_lines(p);
-    p.out += code_page_glyph(ch, p.utf8);
+    p.out += code_page_glyph(p.page, ch, p.utf8);
     return;
   }
   if (!p.lines_on) {
@@ -136,10 +136,11 @@ bool gap_shorter(const presenter_state& p, const cell* want_row, int window_row,
   std::size_t bytes = 0;
   for (int c = p.cursor_at->column; c < column; ++c) {
     // A glyph of the line-drawing set may cost the set's switches: the move is taken.
-    if (!sent_the_same(p, want_row[c]) || p.lines_on || line_set_char(p.lines, want_row[c].ch)) {
+    if (!sent_the_same(p, want_row[c]) || p.lines_on ||
+        line_set_char(p.lines, p.page, want_row[c].ch)) {
       return false;
     }
-    bytes += code_page_glyph(want_row[c].ch, p.utf8).size();
+    bytes += code_page_glyph(p.page, want_row[c].ch, p.utf8).size();
     if (!resend_shorter(bytes, move)) {
       return false;
     }

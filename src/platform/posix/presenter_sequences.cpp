@@ -115,6 +115,18 @@ void sequence_steps(std::string& out, int n, char final_byte) {
   }
 }
 
+void sequence_next_line(std::string& out) {
+  out += carriage_return;
+  out += line_feed;
+}
+
+void sequence_from_bottom_left(std::string& out, int up, int right) {
+  out += carriage_return;
+  out += "\x1b[999B";
+  sequence_steps(out, up, 'A');
+  sequence_steps(out, right, 'C');
+}
+
 void sequence_sgr(std::string& out, std::uint8_t attribute) {
   out += "\x1b[0;";
   append_colour_codes(out, foreground_code(attribute), background_code(attribute), true, true);

@@ -1,6 +1,6 @@
 // The bytes of the terminal sequences the POSIX layer sends: the cursor's moves, for the
-// presenter and the cursor report alike, and the colours. Pure; the presenter decides what to
-// send and keeps the record of what the terminal shows.
+// presenter and the text on the terminal alike, the erases and the colours. Pure; the presenter
+// decides what to send and keeps the record of what the terminal shows.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,11 @@ void sequence_cup(std::string& out, int row, int column);
 // n steps of the cursor movement CSI n final (A up, B down, C right, D left), a count of 1 left
 // out; nothing for 0.
 void sequence_steps(std::string& out, int n, char final_byte);
+// The start of the next row: a carriage return and a line feed, which scrolls on the bottom row.
+void sequence_next_line(std::string& out);
+// A place up rows and right columns from the bottom-left of a window of unknown size: the row's
+// start, then a move down longer than any window, which stops on the bottom row.
+void sequence_from_bottom_left(std::string& out, int up, int right);
 // EL: the cells from the cursor to the row's end blanked in the colour set.
 void sequence_erase_line(std::string& out);
 // ECH: n cells from the cursor blanked in the colour set, the cursor left where it is.

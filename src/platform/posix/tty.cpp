@@ -1,6 +1,7 @@
-// The terminal link: raw mode and its undoing, the window's size, and every write, gathered so
-// that one screen update leaves in one write. A write the terminal does not take yet waits in
-// poll, where an ending signal is still acted on; nothing here reads keys or spins.
+// The terminal link: raw mode and its undoing, the window's size, and the terminal's buffer,
+// where every write is gathered so that one screen update leaves in one write. A write the
+// terminal does not take yet waits in poll, where an ending signal is still acted on; nothing
+// here reads keys or spins. The text written to the terminal is terminal_text's.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,11 +10,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#if defined(__linux__)
+#include <linux/kd.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <iterator>
 
-#include "console/code_page_text.hpp"
 #include "platform/posix/foreground.hpp"
 #include "platform/posix/posix_platform.hpp"
 #include "platform/posix/signals.hpp"
@@ -53,6 +57,45 @@ bool tty_same_device(int a, int b) {
   return session != -1 && tcgetsid(b) == session;
 }
 
+void posix_platform::open_terminal() {
+  tty_.stdout_is_terminal = isatty(STDOUT_FILENO) == 1;
+  tty_.stderr_is_terminal = isatty(STDERR_FILENO) == 1;
+
+  tty_.parent_at_start = getppid();
+  tty_.fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (tty_.fd >= 0 && tcgetattr(tty_.fd, &tty_.saved_modes) != 0) {
+    close(tty_.fd);
+    tty_.fd = -1;
+  }
+}
+
+void posix_platform::set_up_terminal() {
+  if (tty_.fd < 0) {
+    return;
+  }
+  // Our own open of the terminal, so the flag is ours alone: a terminal that does not read
+  // (flow control, a stalled link) makes a write wait in poll, where signals are seen, never
+  // inside write().
+  fd_set_flags(tty_.fd, O_NONBLOCK);
+  enter_raw_mode();
+  // Standard output and standard error on the same terminal are written through that
+  // descriptor, for the same reason (their own flags belong to the caller too).
+  tty_.stdout_on_tty = tty_.stdout_is_terminal && tty_same_device(tty_.fd, STDOUT_FILENO);
+  tty_.stderr_on_tty = tty_.stderr_is_terminal && tty_same_device(tty_.fd, STDERR_FILENO);
+#if defined(__linux__)
+  // Only a Linux virtual console answers the keyboard-type query; it also has the tone.
+  char keyboard_type = 0;
+  tty_.linux_console = ioctl(tty_.fd, KDGKBTYPE, &keyboard_type) == 0;
+#endif
+}
+
+void posix_platform::close_terminal() {
+  if (tty_.fd >= 0) {
+    close(tty_.fd);
+    tty_.fd = -1;
+  }
+}
+
 bool posix_platform::enter_raw_mode() {
   struct termios raw = tty_.saved_modes;
   // Input: Enter arrives as CR (no ICRNL, INLCR, IGNCR); Ctrl-S and Ctrl-Q are keys, not flow
@@ -89,11 +132,11 @@ void posix_platform::restore_terminal() {
     return;
   }
   if (tty_.lost) {
-    restore_lost_terminal(presenter_teardown_unseen(screen_.presenter));
+    restore_lost_terminal(screen_teardown_unseen());
     return;
   }
   // In reverse of the setup: what the presenter changed, then the modes.
-  presenter_teardown_to(screen_.presenter, tty_.out);
+  screen_teardown_to(tty_.out);
   flush_tty();
   if (tty_.raw) {
     signals_restore_modes_on_fault(false);
@@ -178,26 +221,6 @@ void posix_platform::read_window_size() {
   }
 }
 
-int posix_platform::stdout_columns() {
-  if (tty_.stdout_on_tty) {
-    return tty_.window.columns;
-  }
-  struct winsize size {};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
-    return size.ws_col;
-  }
-  return screen_columns;
-}
-
-bool posix_platform::stdout_line_feed_moves_down() {
-  if (tty_.stdout_on_tty) {
-    return tty_.raw;
-  }
-  termios modes{};
-  return tcgetattr(STDOUT_FILENO, &modes) == 0 &&
-         ((modes.c_oflag & OPOST) == 0 || (modes.c_oflag & ONLCR) == 0);
-}
-
 bool posix_platform::write_all(int fd, std::string_view bytes) {
   const std::size_t length = bytes.size();
   while (!bytes.empty()) {
@@ -253,13 +276,13 @@ void posix_platform::tty_drop_unsent() { tty_.out.clear(); }
 
 void posix_platform::write_frame(const screen_frame& frame) {
   if (tty_.fd >= 0) {
-    presenter_render_to(screen_.presenter, frame, tty_.out);
+    screen_render_to(frame, tty_.out);
   }
 }
 
 void posix_platform::write_settled_cursor() {
   if (tty_.fd >= 0) {
-    presenter_settle_cursor_to(screen_.presenter, tty_.out);
+    screen_settle_cursor_to(tty_.out);
   }
 }
 
@@ -293,103 +316,5 @@ void posix_platform::notice_terminal_taken() {
 }
 
 void posix_platform::bell() { write_tty(bell_byte); }
-
-void posix_platform::write_stdout(std::string_view bytes) {
-  // Only a tab and a line feed go by the window's width.
-  if (tty_.stdout_is_terminal && bytes.find_first_of("\t\n") != std::string_view::npos) {
-    cursor_note_stdout(bytes, stdout_columns(), stdout_line_feed_moves_down());
-  } else {
-    cursor_note_stdout(bytes, 0, false);
-  }
-  // On a terminal no text sends a control sequence of its own.
-  const std::string encoded =
-      tty_.stdout_is_terminal ? encode_for_terminal(bytes, utf8_) : encode_for_stdout(bytes, utf8_);
-  if (tty_.stdout_is_terminal) {
-    // The text goes where the program put the cursor, also when it was hidden and left behind.
-    write_settled_cursor();
-    if (!cursor_.cache && has_terminal()) {
-      // No question is asked of the terminal first: its answer may come late over a slow link,
-      // or never, and the text goes out at once. The cursor is followed through the text.
-      follow_text();
-    }
-    if (!tty_.stdout_on_tty) {
-      flush_tty();
-    }
-  }
-  if (tty_.stdout_on_tty) {
-    // The text leaves in one write with the cursor move before it (a countdown step).
-    write_tty(encoded);
-    flush_tty();
-  } else {
-    write_all(STDOUT_FILENO, encoded);
-  }
-  if (tty_.stdout_is_terminal) {
-    presenter_forget_cursor(screen_.presenter);
-    cursor_follow_stdout(bytes);
-  }
-}
-
-void posix_platform::write_stdout_over(int back, std::string_view bytes) {
-  // Only a terminal that shows the text goes back over it; a file or a pipe keeps every step,
-  // and a terminal that cannot place its cursor may not take a backspace as a move either.
-  if (!tty_.stdout_is_terminal || !has_terminal()) {
-    write_stdout(bytes);
-    return;
-  }
-  write_stdout(terminal_line_overwrite(cursor_.stdout_line, back, bytes, stdout_columns()));
-}
-
-void posix_platform::write_stderr(std::string_view message) {
-  std::string encoded = tty_.stderr_is_terminal ? encode_for_terminal(message, utf8_)
-                                                : encode_for_stdout(message, utf8_);
-  if (tty_.stderr_on_tty && tty_.raw) {
-    // A message ends its lines in line feeds; with the terminal's output processing off a line
-    // feed only moves down, so each gets its carriage return here.
-    std::string lines;
-    lines.reserve(encoded.size() + 4);
-    for (const char c : encoded) {
-      if (c == '\n' && (lines.empty() || lines.back() != '\r')) {
-        lines += '\r';
-      }
-      lines += c;
-    }
-    encoded = std::move(lines);
-  }
-  flush_tty();
-  write_all(tty_.stderr_on_tty ? tty_.fd : STDERR_FILENO, encoded);
-  if (tty_.stderr_is_terminal) {
-    // The message moved the terminal's cursor: the presenter neither moves from where it
-    // thinks the cursor is nor puts it back over the message.
-    presenter_forget_cursor(screen_.presenter);
-    // Nor is standard output's text on the same terminal written over past it.
-    if (tty_.stderr_on_tty && tty_.stdout_on_tty) {
-      cursor_after_message();
-    }
-  }
-}
-
-void posix_platform::write_terminal(std::string_view glyphs) {
-  if (tty_.fd < 0 || glyphs.empty()) {
-    return;
-  }
-  // Each byte as a cell shows it, so no text sends a control byte of its own. The bytes wait
-  // in the terminal's buffer with the rest: a list of lines leaves in one write.
-  write_settled_cursor();
-  tty_.out.reserve(tty_.out.size() + glyphs.size() * 3);
-  for (const char c : glyphs) {
-    tty_.out += code_page_glyph(static_cast<std::uint8_t>(c), utf8_);
-  }
-  text_moved_cursor();
-}
-
-void posix_platform::terminal_new_line() {
-  if (tty_.fd < 0) {
-    return;
-  }
-  write_settled_cursor();
-  // Output processing is off in raw mode: the carriage return is sent, not added.
-  write_tty("\r\n");
-  text_moved_cursor();
-}
 
 }  // namespace kz

@@ -91,7 +91,7 @@ void for_each_change(const console_presenter& p, const screen_frame& frame,
 }  // namespace
 
 console_cell console_cell_of(const cell& c) {
-  return console_cell{static_cast<wchar_t>(code_page_to_unicode(c.ch)),
+  return console_cell{static_cast<wchar_t>(code_page_to_unicode(console_code_page(), c.ch)),
                       static_cast<std::uint16_t>(c.attr & ~blink_bit)};
 }
 
