@@ -43,9 +43,12 @@ TEST(Terminfo, HardCopyIsNoScreenButAGenericEntryIsAsMissing) {
   };
   for (const auto& c : cases) {
     int error = 0;
-    if (setupterm(c.type, -1, &error) == 0) {
-      del_curterm(cur_term);
-    } else if (error != 1 && c.refused_as_hard_copy) {
+    TERMINAL* const before = cur_term;
+    const int result = setupterm(c.type, -1, &error);
+    if (cur_term != before) {
+      del_curterm(cur_term);  // loaded even where it is refused as hard copy
+    }
+    if (result != 0 && error != 1 && c.refused_as_hard_copy) {
       continue;  // not in this terminfo database
     }
     const terminfo_facts facts = terminfo_read(c.type);

@@ -111,7 +111,12 @@ terminfo_facts terminfo_read(const char* terminal_type) {
   int error = 0;
   // With an error pointer the library reports a missing entry instead of printing and exiting.
   // It refuses a hard-copy entry with the error value 1 (a missing or generic one gives 0).
+  TERMINAL* const before = cur_term;
   if (setupterm(terminal_type, STDERR_FILENO, &error) != 0) {
+    // A refused hard-copy entry has been loaded all the same, and made the current one.
+    if (cur_term != before) {
+      del_curterm(cur_term);
+    }
     if (error == 1) {
       facts.is_hard_copy = true;
       facts.cursor_addressing = false;
