@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "own_screen.hpp"
 #include "services.hpp"
 
 namespace kz {
@@ -248,6 +249,8 @@ void runtime_error(int number) {
     default:
       break;
   }
+  // Like any late error, on the terminal's own screen, where it stays.
+  give_screen_back();
   machine().write_stdout("\r\nKZCHOOSE runtime error " + long_to_text(number) + ": " + what +
                          "\r\n");
   exit_process(255);
