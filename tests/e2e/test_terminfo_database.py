@@ -268,7 +268,8 @@ def check_run(binary, name, entry, lang):
     what = f"{name} ({lang})"
     faults = []
     if refused(name, entry):
-        if status != ("exit", 0) or out != MESSAGE:
+        # At once: it never waits for a key.
+        if status != ("exit", 0) or out != MESSAGE or first is not None:
             faults.append(f"{what}: not refused at once: {status}, {out[:80]!r}")
         return faults
     if status != ("exit", CHOSEN) or first is None:
