@@ -200,6 +200,8 @@ void set_attributes(attribute_pair pair) {
 
 void exchange_attributes() { std::swap(state.current_attribute, state.alternate_attribute); }
 
+void set_colours_shown(bool shown) { state.colours = shown; }
+
 void cursor_on() { state.cursor_visible = true; }
 
 void cursor_off() { state.cursor_visible = false; }
@@ -269,6 +271,7 @@ void present_screen() {
   frame.cursor_position = screen_position{state.output_position / screen_columns,
                                           state.output_position % screen_columns};
   frame.cursor_visible = state.cursor_visible;
+  frame.colours = state.colours;
   machine().present(frame);
   state.pending_scrolls = 0;
   state.pending_full_clear = false;

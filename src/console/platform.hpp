@@ -61,6 +61,9 @@ struct screen_frame {
   bool direct_mode = true;
   screen_position cursor_position;
   bool cursor_visible = true;
+  // The attributes may be shown in colour. False under NO_COLOR, where it chose the monochrome
+  // scheme: the terminal then shows them by its video attributes alone (bold, reverse).
+  bool colours = true;
 };
 
 // A text as the script wrote it, for what is handed back as it was given: its bytes in the

@@ -59,8 +59,8 @@ posix_platform::posix_platform(bool utf8, character_choice characters)
 const terminfo_facts& posix_platform::terminal_entry() {
   if (!terminfo_) {
     terminfo_ = terminfo_read(getenv("TERM"));
-    presenter_use_erase(screen_.presenter, terminfo_->back_colour_erase,
-                        terminfo_->erase_characters);
+    presenter_use_entry(screen_.presenter, *terminfo_);
+    signals_reset_on_fault(presenter_fault_reset(screen_.presenter));
   }
   return *terminfo_;
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "console/keys.hpp"
@@ -34,15 +35,34 @@ int put_padded_byte(int byte) {
   return byte;
 }
 
-// A string capability as tputs sends it: the padding ($<n>) left out or made into pad
-// characters, as the entry and the line's speed ask.
+// A string capability as tputs sends it to a terminal it knows: padding ($<n>) only where it is
+// mandatory ($<n/>) or the terminal has no flow control (xon) and its entry a speed from which
+// it needs padding (pb); there tputs makes it into pad characters for the line's speed.
+// (Without a curses screen the library would pad every delay.)
 std::string padded_capability(const char* value) {
   std::string out;
-  if (value != nullptr) {
-    padded_output = &out;
-    tputs(value, 1, put_padded_byte);
-    padded_output = nullptr;
+  if (value == nullptr) {
+    return out;
   }
+  const bool delays_needed = !xon_xoff && padding_baud_rate > 0;
+  std::string needed;
+  for (const char* c = value; *c != '\0'; ++c) {
+    if (c[0] == '$' && c[1] == '<') {
+      const char* end = std::strchr(c, '>');
+      if (end != nullptr) {
+        const std::string_view delay(c, static_cast<std::size_t>(end - c + 1));
+        if (delays_needed || delay.find('/') != std::string_view::npos) {
+          needed += delay;
+        }
+        c = end;
+        continue;
+      }
+    }
+    needed += *c;
+  }
+  padded_output = &out;
+  tputs(needed.c_str(), 1, put_padded_byte);
+  padded_output = nullptr;
   return out;
 }
 
