@@ -25,13 +25,13 @@ void BM_SelectCodePage(benchmark::State& state) {
       case made_form::none:
         break;
       case made_form::utf8_glyphs:
-        benchmark::DoNotOptimize(kz::code_page_glyph(0xC9, true));
+        benchmark::DoNotOptimize(kz::code_page_glyph(kz::console_code_page(), 0xC9, true));
         break;
       case made_form::reverse_table:
-        benchmark::DoNotOptimize(kz::unicode_to_code_page(U'\u00E9'));
+        benchmark::DoNotOptimize(kz::unicode_to_code_page(kz::console_code_page(), U'\u00E9'));
         break;
       case made_form::stand_ins:
-        benchmark::DoNotOptimize(kz::code_page_glyph(0xC9, false));
+        benchmark::DoNotOptimize(kz::code_page_glyph(kz::console_code_page(), 0xC9, false));
         break;
     }
   }
@@ -45,7 +45,7 @@ void BM_Utf8ArgumentToCodePage(benchmark::State& state) {
   kz::select_code_page(866);
   const std::string argument = "MENU \"T:Меню\" Привет Пока \"Удалить файлы\" Выход";
   for (auto _ : state) {
-    benchmark::DoNotOptimize(kz::utf8_to_code_page(argument));
+    benchmark::DoNotOptimize(kz::utf8_to_code_page(kz::console_code_page(), argument));
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * argument.size()));
   kz::select_code_page(437);

@@ -40,7 +40,8 @@ bool valid_utf8(std::string_view text) {
 // a character that two bytes show (850's section sign is 0x15's glyph and 0xF5).
 char read_back(char c) {
   const auto b = static_cast<std::uint8_t>(c);
-  return static_cast<char>(kz::unicode_to_code_page(kz::code_page_to_unicode(b)));
+  return static_cast<char>(kz::unicode_to_code_page(
+      kz::console_code_page(), kz::code_page_to_unicode(kz::console_code_page(), b)));
 }
 
 // The text as standard output in UTF-8 reads back: bytes below 0x80 stay, NUL is '?'.
@@ -67,13 +68,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
 
   // The code page out as UTF-8 and read back in.
-  check(kz::utf8_to_code_page(kz::encode_for_stdout(text, true)) == stdout_read_back(text));
-  const std::string eight_bit = kz::encode_for_stdout(text, false);
+  check(kz::utf8_to_code_page(kz::console_code_page(),
+                              kz::encode_for_stdout(kz::console_code_page(), text, true)) ==
+        stdout_read_back(text));
+  const std::string eight_bit = kz::encode_for_stdout(kz::console_code_page(), text, false);
   check(eight_bit.size() == text.size());
   check(eight_bit.find('\0') == std::string::npos);
 
   // On a terminal: glyphs for the control codes, the same text read back.
-  const std::string shown = kz::encode_for_terminal(text, true);
+  const std::string shown = kz::encode_for_terminal(kz::console_code_page(), text, true);
   check(valid_utf8(shown));
   for (const char c : shown) {
     const auto b = static_cast<unsigned char>(c);
@@ -86,8 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       c = read_back(c);
     }
   }
-  check(kz::utf8_to_code_page(shown) == expected);
-  const std::string ascii = kz::encode_for_terminal(text, false);
+  check(kz::utf8_to_code_page(kz::console_code_page(), shown) == expected);
+  const std::string ascii = kz::encode_for_terminal(kz::console_code_page(), text, false);
   check(ascii.size() == text.size());
   for (const char c : ascii) {
     const auto b = static_cast<unsigned char>(c);
@@ -96,19 +99,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // UTF-8 in: never longer than what came, and stable through another round.
-  const std::string read_in = kz::utf8_to_code_page(text);
+  const std::string read_in = kz::utf8_to_code_page(kz::console_code_page(), text);
   check(read_in.size() <= text.size());
-  check(kz::utf8_to_code_page(kz::encode_for_stdout(read_in, true)) == stdout_read_back(read_in));
+  check(kz::utf8_to_code_page(kz::console_code_page(),
+                              kz::encode_for_stdout(kz::console_code_page(), read_in, true)) ==
+        stdout_read_back(read_in));
 
   // The script's own text: the walk cuts it into as many characters as the decoder makes, each
   // decoding to its own one; on a terminal no byte of it is a control byte.
   for (const bool utf8 : {true, false}) {
-    const std::string decoded = kz::decode_terminal_text(text, utf8);
+    const std::string decoded = kz::decode_terminal_text(kz::console_code_page(), text, utf8);
     kz::source_walker walker(kz::source_text{text, utf8});
     std::string joined;
     for (std::size_t i = 0; i < decoded.size(); ++i) {
       const std::string one(walker.characters(i, i + 1));
-      check(kz::decode_terminal_text(one, utf8) == decoded.substr(i, 1));
+      check(kz::decode_terminal_text(kz::console_code_page(), one, utf8) == decoded.substr(i, 1));
       joined += one;
     }
     check(joined == text);
@@ -122,9 +127,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Latin-1 in: one byte each; typed, never a control key.
   if (latin1) {
-    check(kz::decode_terminal_text(text, false).size() == text.size());
+    check(kz::decode_terminal_text(kz::console_code_page(), text, false).size() == text.size());
     for (const char c : text) {
-      const std::uint16_t key = kz::key_of_terminal_byte(static_cast<std::uint8_t>(c));
+      const std::uint16_t key =
+          kz::key_of_terminal_byte(kz::console_code_page(), static_cast<std::uint8_t>(c));
       check(static_cast<std::uint8_t>(c) < 0x80 || key >= 0x20);
     }
   }

@@ -57,7 +57,8 @@ bool is_valid_key(std::uint16_t code, const std::string& bytes) {
   }
   if (bytes.size() == 1) {
     // The byte itself, or outside UTF-8 its Latin-1 character in the code page.
-    return code == first || code == kz::key_of_terminal_byte(first) || (first == 0x7F && code == 8);
+    return code == first || code == kz::key_of_terminal_byte(kz::console_code_page(), first) ||
+           (first == 0x7F && code == 8);
   }
   if (first == 0x1B) {
     return code == 13 && bytes.size() >= 3 && bytes[1] == 'O' && bytes.back() == 'M';

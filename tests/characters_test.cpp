@@ -32,8 +32,8 @@ TEST(RunCharacters, EachStartSelectsTheMachinesCharacters) {
     fake.chosen_characters = c.choice;
     kz_test::start_program(fake);
     EXPECT_EQ(kz::selected_code_page(), c.code_page) << c.name;
-    EXPECT_EQ(kz::code_page_glyph(0x84, true), c.glyph_84) << c.name;
-    EXPECT_EQ(kz::code_page_glyph(0x84, false), c.eight_bit_84) << c.name;
+    EXPECT_EQ(kz::code_page_glyph(kz::console_code_page(), 0x84, true), c.glyph_84) << c.name;
+    EXPECT_EQ(kz::code_page_glyph(kz::console_code_page(), 0x84, false), c.eight_bit_84) << c.name;
   }
 }
 

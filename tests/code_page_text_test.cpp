@@ -36,7 +36,7 @@ TEST(Cp437, GlyphsOfTheTable) {
       {"no-break space", 0xFF, U'\u00A0'},
   };
   for (const glyph_case& c : cases) {
-    EXPECT_EQ(kz::code_page_to_unicode(c.byte), c.unicode) << c.name;
+    EXPECT_EQ(kz::code_page_to_unicode(kz::console_code_page(), c.byte), c.unicode) << c.name;
   }
 }
 
@@ -44,18 +44,22 @@ TEST(Cp437, EveryByteRoundTripsThroughUtf8) {
   std::set<char32_t> seen;
   for (int b = 1; b < 256; ++b) {
     const auto byte = static_cast<std::uint8_t>(b);
-    const std::string utf8(kz::code_page_glyph(byte, true));
-    EXPECT_EQ(kz::utf8_to_code_page(utf8), std::string(1, static_cast<char>(byte))) << b;
-    EXPECT_TRUE(seen.insert(kz::code_page_to_unicode(byte)).second) << "glyph used twice: " << b;
+    const std::string utf8(kz::code_page_glyph(kz::console_code_page(), byte, true));
+    EXPECT_EQ(kz::utf8_to_code_page(kz::console_code_page(), utf8),
+              std::string(1, static_cast<char>(byte)))
+        << b;
+    EXPECT_TRUE(seen.insert(kz::code_page_to_unicode(kz::console_code_page(), byte)).second)
+        << "glyph used twice: " << b;
     // A glyph is never a control code.
-    EXPECT_GE(kz::code_page_to_unicode(byte), 0x20u) << b;
-    EXPECT_NE(kz::code_page_to_unicode(byte), 0x7Fu) << b;
+    EXPECT_GE(kz::code_page_to_unicode(kz::console_code_page(), byte), 0x20u) << b;
+    EXPECT_NE(kz::code_page_to_unicode(kz::console_code_page(), byte), 0x7Fu) << b;
   }
 }
 
 TEST(Cp437, AsciiStandInsArePrintable) {
   for (int b = 0; b < 256; ++b) {
-    const std::string_view s = kz::code_page_glyph(static_cast<std::uint8_t>(b), false);
+    const std::string_view s =
+        kz::code_page_glyph(kz::console_code_page(), static_cast<std::uint8_t>(b), false);
     ASSERT_EQ(s.size(), 1u) << b;
     EXPECT_GE(static_cast<unsigned char>(s[0]), 0x20) << b;
     EXPECT_LT(static_cast<unsigned char>(s[0]), 0x7F) << b;
@@ -77,7 +81,8 @@ TEST(Cp437, AsciiStandInsArePrintable) {
       {"e acute", 0x82, 'e'},           {"NUL", 0x00, '?'},
   };
   for (const stand_in_case& c : cases) {
-    EXPECT_EQ(kz::code_page_glyph(c.byte, false), std::string(1, c.ascii)) << c.name;
+    EXPECT_EQ(kz::code_page_glyph(kz::console_code_page(), c.byte, false), std::string(1, c.ascii))
+        << c.name;
   }
 }
 
@@ -106,10 +111,10 @@ TEST(Cp437, Utf8TextDecoding) {
       {"Latin-1 text kept", "M\xfcller", "M\xfcller"},
   };
   for (const decode_case& c : cases) {
-    EXPECT_EQ(kz::utf8_to_code_page(c.in), c.out) << c.name;
+    EXPECT_EQ(kz::utf8_to_code_page(kz::console_code_page(), c.in), c.out) << c.name;
     // In its own storage too, as the command tail is converted.
     std::string in_place = c.in;
-    kz::decode_terminal_text_in_place(in_place, true);
+    kz::decode_terminal_text_in_place(kz::console_code_page(), in_place, true);
     EXPECT_EQ(in_place, c.out) << c.name << " in place";
   }
 }
@@ -127,7 +132,7 @@ TEST(Cp437, LongTextConvertedInPlace) {
                 std::string(static_cast<std::size_t>(i % 13), static_cast<char>('a' + i % 26)) +
                 "\xc9\xff";
   }
-  kz::decode_terminal_text_in_place(text, true);
+  kz::decode_terminal_text_in_place(kz::console_code_page(), text, true);
   EXPECT_EQ(text, expected);
 }
 
@@ -135,19 +140,21 @@ TEST(Cp437, LongTextConvertedInPlace) {
 TEST(Cp437, CharacterAfterAnyLengthOfAscii) {
   for (std::size_t before = 0; before < 20; ++before) {
     const std::string ascii(before, 'a');
-    EXPECT_EQ(kz::utf8_to_code_page(ascii + "\xc3\xa9" + "bcdefghij" + "\xff"),
-              ascii + "\x82" + "bcdefghij" + "\xff")
+    EXPECT_EQ(
+        kz::utf8_to_code_page(kz::console_code_page(), ascii + "\xc3\xa9" + "bcdefghij" + "\xff"),
+        ascii + "\x82" + "bcdefghij" + "\xff")
         << before;
   }
   std::string tail = " MENU";
-  kz::append_utf8_to_code_page(tail, " Caf\xc3\xa9");
+  kz::append_utf8_to_code_page(kz::console_code_page(), tail, " Caf\xc3\xa9");
   EXPECT_EQ(tail, " MENU Caf\x82");
 }
 
 TEST(Cp437, StandardOutputEncoding) {
   const std::string text = "Go\x07\r\n\x1b[1m\x82\xcd";
-  EXPECT_EQ(kz::encode_for_stdout(text, false), text);
-  EXPECT_EQ(kz::encode_for_stdout(text, true), "Go\x07\r\n\x1b[1m\xc3\xa9\xe2\x95\x90");
+  EXPECT_EQ(kz::encode_for_stdout(kz::console_code_page(), text, false), text);
+  EXPECT_EQ(kz::encode_for_stdout(kz::console_code_page(), text, true),
+            "Go\x07\r\n\x1b[1m\xc3\xa9\xe2\x95\x90");
 }
 
 TEST(Cp437, TerminalEncodingSendsNoControlSequence) {
@@ -174,17 +181,43 @@ TEST(Cp437, TerminalEncodingSendsNoControlSequence) {
       {"letters and lines above 0x9F", "\xa0\xcd", "\xc3\xa1\xe2\x95\x90", "\xa0\xcd"},
   };
   for (const terminal_case& c : cases) {
-    EXPECT_EQ(kz::encode_for_terminal(c.text, true), c.utf8) << c.name;
-    EXPECT_EQ(kz::encode_for_terminal(c.text, false), c.ascii) << c.name;
+    EXPECT_EQ(kz::encode_for_terminal(kz::console_code_page(), c.text, true), c.utf8) << c.name;
+    EXPECT_EQ(kz::encode_for_terminal(kz::console_code_page(), c.text, false), c.ascii) << c.name;
     // Into a file or a pipe the bytes stay as the program writes them.
-    EXPECT_EQ(kz::encode_for_stdout(c.text, false), c.text) << c.name;
+    EXPECT_EQ(kz::encode_for_stdout(kz::console_code_page(), c.text, false), c.text) << c.name;
   }
   // A character with no form in the code page is '?' everywhere, never a NUL byte.
   const std::string no_form("A\0B", 3);
   for (const bool utf8 : {true, false}) {
-    EXPECT_EQ(kz::encode_for_terminal(no_form, utf8), "A?B");
-    EXPECT_EQ(kz::encode_for_stdout(no_form, utf8), "A?B");
+    EXPECT_EQ(kz::encode_for_terminal(kz::console_code_page(), no_form, utf8), "A?B");
+    EXPECT_EQ(kz::encode_for_stdout(kz::console_code_page(), no_form, utf8), "A?B");
   }
+}
+
+// The conversions take the code page they are given, whatever the console's is: one table's
+// forms never show for another's, and each terminal kind keeps its own bytes.
+TEST(CodePageView, ConversionsUseTheCodePageGiven) {
+  kz::code_page_text_reset();
+  const kz::code_page_table* cp866 = nullptr;
+  for (const kz::code_page_table& t : kz::code_page_tables) {
+    if (t.number == 866) {
+      cp866 = &t;
+    }
+  }
+  ASSERT_NE(cp866, nullptr);
+  const kz::code_page_view ascii{cp866, false};
+  const kz::code_page_view latin1{cp866, true};
+  EXPECT_EQ(kz::code_page_glyph(ascii, 0x80, true), "\xd0\x90");                    // А
+  EXPECT_EQ(kz::code_page_glyph(kz::console_code_page(), 0x80, true), "\xc3\x87");  // Ç
+  EXPECT_EQ(kz::utf8_to_code_page(ascii, "\xd0\x90"), "\x80");
+  EXPECT_EQ(kz::utf8_to_code_page(kz::console_code_page(), "\xd0\x90"), std::string(1, '\0'));
+  // 866's 0xF8 is the degree sign: Latin-1 has it, ASCII shows its stand-in.
+  EXPECT_EQ(kz::code_page_glyph(latin1, 0xF8, false), "\xb0");
+  EXPECT_EQ(kz::code_page_glyph(ascii, 0xF8, false), "o");
+  EXPECT_EQ(kz::encode_for_terminal(latin1, "\xf8", false), "\xb0");
+  EXPECT_EQ(kz::key_of_terminal_byte(latin1, 0xB0), 0xF8);
+  EXPECT_EQ(kz::key_of_terminal_byte(ascii, 0xB0), 0xB0);
+  EXPECT_EQ(kz::selected_code_page(), 437) << "the console's code page is left alone";
 }
 
 }  // namespace

@@ -32,13 +32,15 @@ const std::vector<std::string> mixed_texts = {
 TEST(SourceText, WalkAgreesWithTheDecoder) {
   for (const bool utf8 : {true, false}) {
     for (const std::string& bytes : mixed_texts) {
-      const std::string decoded = kz::decode_terminal_text(bytes, utf8);
+      const std::string decoded = kz::decode_terminal_text(kz::console_code_page(), bytes, utf8);
       kz::source_walker walker(kz::source_text{bytes, utf8});
       std::string joined;
       for (std::size_t i = 0; i < decoded.size(); ++i) {
         const std::string one(walker.characters(i, i + 1));
         ASSERT_FALSE(one.empty()) << bytes << " character " << i;
-        EXPECT_EQ(kz::decode_terminal_text(one, utf8), decoded.substr(i, 1)) << bytes << " " << i;
+        EXPECT_EQ(kz::decode_terminal_text(kz::console_code_page(), one, utf8),
+                  decoded.substr(i, 1))
+            << bytes << " " << i;
         joined += one;
       }
       EXPECT_EQ(joined, bytes) << "every byte belongs to one character";

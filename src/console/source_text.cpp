@@ -59,7 +59,7 @@ std::string source_for_terminal(std::string_view bytes, bool utf8) {
     const auto b = static_cast<std::uint8_t>(bytes[i]);
     if (!utf8 || b < 0x80) {
       if (control_character(b)) {
-        out += code_page_glyph(b, utf8);
+        out += code_page_glyph(console_code_page(), b, utf8);
       } else {
         out += static_cast<char>(b);
       }
@@ -68,7 +68,7 @@ std::string source_for_terminal(std::string_view bytes, bool utf8) {
     }
     const utf8_sequence s = decode_utf8_sequence(bytes.substr(i));
     if (s.status != utf8_status::complete) {
-      out += code_page_glyph(b, true);
+      out += code_page_glyph(console_code_page(), b, true);
       ++i;
     } else if (control_character(s.code_point)) {
       // The 8-bit controls have no glyph of their own in any code page.

@@ -2,8 +2,9 @@
 // command in KZ_CONPTY_CHILD the console as its standard handles (CONIN$ and CONOUT$, made
 // inheritable; standard output to the file KZ_CONPTY_STDOUT when that is set), and it sets the
 // console's size when the host asks through the pipe whose handle is in KZ_CONPTY_RESIZE, with
-// the buffer and window calls any program of the console may make, and the event of the new size
-// after both. It ends with the command's exit code.
+// the buffer and window calls any program of the console may make, and the size events after
+// both as a terminal host sends them (twice, the first with the size from before). It ends
+// with the command's exit code.
 #include <windows.h>
 
 #include <algorithm>
@@ -31,6 +32,7 @@ void set_console_size(SHORT columns, SHORT rows) {
     return;
   }
   CONSOLE_SCREEN_BUFFER_INFO info{};
+  info.dwSize = COORD{columns, rows};
   if (GetConsoleScreenBufferInfo(out, &info)) {
     const SHORT inner_columns = std::min<SHORT>(columns, info.dwSize.X);
     const SHORT inner_rows = std::min<SHORT>(rows, info.dwSize.Y);
@@ -43,17 +45,21 @@ void set_console_size(SHORT columns, SHORT rows) {
   SetConsoleWindowInfo(out, TRUE, &window);
   CloseHandle(out);
   // The buffer's change sent its event before the window followed: a program that read the
-  // window then saw the old one. A host changes both at once and tells of it after, so the
-  // event comes once more, now that both are done (a host may send it twice).
+  // window then saw the old one. A host changes both at once and tells of it after, and some
+  // send the event twice, the first with a wrong size: so two events come once both are done,
+  // the first with the size from before.
   const HANDLE in =
       CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                   nullptr, OPEN_EXISTING, 0, nullptr);
   if (in != INVALID_HANDLE_VALUE) {
-    INPUT_RECORD record{};
-    record.EventType = WINDOW_BUFFER_SIZE_EVENT;
-    record.Event.WindowBufferSizeEvent.dwSize = COORD{columns, rows};
+    INPUT_RECORD records[2]{};
+    for (INPUT_RECORD& record : records) {
+      record.EventType = WINDOW_BUFFER_SIZE_EVENT;
+    }
+    records[0].Event.WindowBufferSizeEvent.dwSize = info.dwSize;
+    records[1].Event.WindowBufferSizeEvent.dwSize = COORD{columns, rows};
     DWORD written = 0;
-    WriteConsoleInputW(in, &record, 1, &written);
+    WriteConsoleInputW(in, records, 2, &written);
     CloseHandle(in);
   }
 }

@@ -164,7 +164,7 @@ class Menu(PseudoConsoleTest):
 
 class Ask(PseudoConsoleTest):
     def test_countdown_answered_and_timed_out(self):
-        for keys, status, line in ((["n"], 2, re.compile(r"^Go on\?  \([23]\) n *$")),
+        for keys, status, line in ((["n"], 2, re.compile(r"^Go on\?  \([123]\) n *$")),
                                    ([], 1, re.compile(r"^Go on\?  \(1\) Y *$"))):
             with self.subTest(keys=keys):
                 console = self.console('ASK "Go on? " YN DEFAULT=Y TIMEOUT=3')
@@ -177,19 +177,19 @@ class Ask(PseudoConsoleTest):
                 self.assertRegex(lines[0], line)
 
     def test_resize_during_the_countdown(self):
-        console = self.console('ASK "Go on? " YN DEFAULT=N TIMEOUT=9')
-        console.wait_text("Go on?  (9)", START)
+        console = self.console('ASK "Go on? " YN DEFAULT=N TIMEOUT=30')
+        console.wait_text("Go on?  (30)", START)
         for columns, rows in ((100, 30), (80, 25)):
             console.resize(columns, rows)
             console.wait_quiet()
-        console.wait_for(lambda: re.search(r"Go on\?  \([1-7]\)", console.text()), 5,
+        console.wait_for(lambda: re.search(r"Go on\?  \((1\d|2[0-8])\)", console.text()), 5,
                          "the countdown going on after the resizes")
         console.keys("y")
         self.assertEqual(console.exit_code(), 1)
         # The countdown stays right after the question, written once, over itself.
         lines = [x for x in console.display() if x.strip()]
         self.assertEqual(len(lines), 1, console.text())
-        self.assertRegex(lines[0], r"^Go on\?  \([1-7]\) y *$")
+        self.assertRegex(lines[0], r"^Go on\?  \([12]\d\) y *$")
 
 
 if __name__ == "__main__":

@@ -29,7 +29,7 @@ inline int run_program(fake_platform& machine, std::string_view tail) {
 // the code page, and its own bytes stay the machine's command source.
 inline int run_utf8_program(fake_platform& machine, std::string_view utf8_tail) {
   machine.source = kz::source_text{std::string(utf8_tail), true};
-  return run_program(machine, kz::decode_terminal_text(utf8_tail, true));
+  return run_program(machine, kz::decode_terminal_text(kz::console_code_page(), utf8_tail, true));
 }
 
 // Runs a piece of the program that ends the process; the exit code, or -1 if it returned.

@@ -58,16 +58,17 @@ TEST_F(CodePage, EveryByteAsIconvHasItBothWays) {
       const std::optional<char32_t> c = iconv_character(t.iconv_name, b);
       if (!c) {
         // A byte the code page leaves undefined shows as '?' and no character becomes it.
-        EXPECT_EQ(kz::code_page_to_unicode(b), U'?');
+        EXPECT_EQ(kz::code_page_to_unicode(kz::console_code_page(), b), U'?');
         continue;
       }
-      EXPECT_EQ(kz::code_page_to_unicode(b), *c);
-      EXPECT_EQ(kz::unicode_to_code_page(*c), b);
+      EXPECT_EQ(kz::code_page_to_unicode(kz::console_code_page(), b), *c);
+      EXPECT_EQ(kz::unicode_to_code_page(kz::console_code_page(), *c), b);
       // And through UTF-8 as the terminal sends it.
       std::string utf8;
       kz::append_utf8(utf8, *c);
-      EXPECT_EQ(kz::utf8_to_code_page(utf8), std::string(1, static_cast<char>(b)));
-      EXPECT_EQ(kz::code_page_glyph(b, true), utf8);
+      EXPECT_EQ(kz::utf8_to_code_page(kz::console_code_page(), utf8),
+                std::string(1, static_cast<char>(b)));
+      EXPECT_EQ(kz::code_page_glyph(kz::console_code_page(), b, true), utf8);
     }
   }
 }
@@ -84,18 +85,19 @@ TEST_F(CodePage, DrawingCharactersAndControlGlyphsAreTheSameInEvery) {
     SCOPED_TRACE(t.number);
     ASSERT_TRUE(kz::select_code_page(t.number));
     for (const auto& d : drawn) {
-      EXPECT_EQ(kz::code_page_to_unicode(d.byte), d.glyph) << int{d.byte};
+      EXPECT_EQ(kz::code_page_to_unicode(kz::console_code_page(), d.byte), d.glyph) << int{d.byte};
       if (d.byte >= 0x80) {
-        EXPECT_EQ(kz::unicode_to_code_page(d.glyph), d.byte);
+        EXPECT_EQ(kz::unicode_to_code_page(kz::console_code_page(), d.glyph), d.byte);
       }
     }
     // Outside UTF-8 the lines are ASCII stand-ins in every code page.
-    EXPECT_EQ(kz::code_page_glyph(0xC9, false), "+");
-    EXPECT_EQ(kz::code_page_glyph(0xCD, false), "-");
-    EXPECT_EQ(kz::code_page_glyph(0xBA, false), "|");
-    EXPECT_EQ(kz::code_page_glyph(0xB1, false), "#");
+    EXPECT_EQ(kz::code_page_glyph(kz::console_code_page(), 0xC9, false), "+");
+    EXPECT_EQ(kz::code_page_glyph(kz::console_code_page(), 0xCD, false), "-");
+    EXPECT_EQ(kz::code_page_glyph(kz::console_code_page(), 0xBA, false), "|");
+    EXPECT_EQ(kz::code_page_glyph(kz::console_code_page(), 0xB1, false), "#");
     for (int byte = 0; byte < 0x100; ++byte) {
-      const std::string_view g = kz::code_page_glyph(static_cast<std::uint8_t>(byte), false);
+      const std::string_view g =
+          kz::code_page_glyph(kz::console_code_page(), static_cast<std::uint8_t>(byte), false);
       ASSERT_EQ(g.size(), 1u);
       EXPECT_TRUE(g[0] >= 0x20 && g[0] < 0x7F) << byte;
     }
@@ -128,7 +130,7 @@ TEST_F(CodePage, LettersOfEachLanguageAndWhatTheOthersBecome) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.utf8);
     ASSERT_TRUE(kz::select_code_page(c.code_page));
-    EXPECT_EQ(kz::utf8_to_code_page(c.utf8), c.expected);
+    EXPECT_EQ(kz::utf8_to_code_page(kz::console_code_page(), c.utf8), c.expected);
   }
 }
 
@@ -164,28 +166,32 @@ TEST_F(CodePage, TypedCharactersOutsideTheCodePageAreKeysThatAnswerNothing) {
 TEST_F(CodePage, Latin1TerminalShowsAndTypesItsOwnLetters) {
   kz::select_latin1_terminal(true);
   // Shown: the letters Latin-1 has, stand-ins for the lines and for what it lacks.
-  EXPECT_EQ(kz::code_page_glyph(0x82, false), "\xE9");  // é
-  EXPECT_EQ(kz::code_page_glyph(0xE1, false), "\xDF");  // ß
-  EXPECT_EQ(kz::code_page_glyph(0xC9, false), "+");
-  EXPECT_EQ(kz::code_page_glyph(0xE0, false), "a");     // α
-  EXPECT_EQ(kz::code_page_glyph(0x14, false), "\xB6");  // the pilcrow of 0x14
+  EXPECT_EQ(kz::code_page_glyph(kz::console_code_page(), 0x82, false), "\xE9");  // é
+  EXPECT_EQ(kz::code_page_glyph(kz::console_code_page(), 0xE1, false), "\xDF");  // ß
+  EXPECT_EQ(kz::code_page_glyph(kz::console_code_page(), 0xC9, false), "+");
+  EXPECT_EQ(kz::code_page_glyph(kz::console_code_page(), 0xE0, false), "a");  // α
+  EXPECT_EQ(kz::code_page_glyph(kz::console_code_page(), 0x14, false),
+            "\xB6");  // the pilcrow of 0x14
   // 0x9B, the 8-bit CSI to a terminal, is 437's cent sign: Latin-1's, never the control.
-  EXPECT_EQ(kz::encode_for_terminal("Caf\x82 \xC9\x9B", false), "Caf\xE9 +\xA2");
+  EXPECT_EQ(kz::encode_for_terminal(kz::console_code_page(), "Caf\x82 \xC9\x9B", false),
+            "Caf\xE9 +\xA2");
   // Given and typed: Latin-1 to the code page; what the code page lacks is no key.
-  EXPECT_EQ(kz::decode_terminal_text("Caf\xE9", false), "Caf\x82");
-  EXPECT_EQ(kz::decode_terminal_text("\xA4", false), std::string(1, '\0'));  // ¤
-  EXPECT_EQ(kz::key_of_terminal_byte(0xE9), 0x82);
-  EXPECT_EQ(kz::key_of_terminal_byte(0xA4), kz::no_form_key);
-  EXPECT_EQ(kz::key_of_terminal_byte(0xA7), kz::no_form_key);  // §, 0x15's glyph: not Ctrl-U
-  EXPECT_EQ(kz::key_of_terminal_byte('a'), 'a');
+  EXPECT_EQ(kz::decode_terminal_text(kz::console_code_page(), "Caf\xE9", false), "Caf\x82");
+  EXPECT_EQ(kz::decode_terminal_text(kz::console_code_page(), "\xA4", false),
+            std::string(1, '\0'));  // ¤
+  EXPECT_EQ(kz::key_of_terminal_byte(kz::console_code_page(), 0xE9), 0x82);
+  EXPECT_EQ(kz::key_of_terminal_byte(kz::console_code_page(), 0xA4), kz::no_form_key);
+  EXPECT_EQ(kz::key_of_terminal_byte(kz::console_code_page(), 0xA7),
+            kz::no_form_key);  // §, 0x15's glyph: not Ctrl-U
+  EXPECT_EQ(kz::key_of_terminal_byte(kz::console_code_page(), 'a'), 'a');
   ASSERT_TRUE(kz::select_code_page(850));
-  EXPECT_EQ(kz::key_of_terminal_byte(0xA4), 0xCF);
-  EXPECT_EQ(kz::code_page_glyph(0xCF, false), "\xA4");
+  EXPECT_EQ(kz::key_of_terminal_byte(kz::console_code_page(), 0xA4), 0xCF);
+  EXPECT_EQ(kz::code_page_glyph(kz::console_code_page(), 0xCF, false), "\xA4");
   // Outside Latin-1 (an ASCII terminal, the C locale) the bytes pass as they are.
   kz::select_latin1_terminal(false);
-  EXPECT_EQ(kz::decode_terminal_text("Caf\xE9", false), "Caf\xE9");
-  EXPECT_EQ(kz::key_of_terminal_byte(0xE9), 0xE9);
-  EXPECT_EQ(kz::code_page_glyph(0x82, false), "e");
+  EXPECT_EQ(kz::decode_terminal_text(kz::console_code_page(), "Caf\xE9", false), "Caf\xE9");
+  EXPECT_EQ(kz::key_of_terminal_byte(kz::console_code_page(), 0xE9), 0xE9);
+  EXPECT_EQ(kz::code_page_glyph(kz::console_code_page(), 0x82, false), "e");
 }
 
 TEST(CodePageSetting, NamesAndValues) {

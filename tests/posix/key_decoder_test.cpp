@@ -592,6 +592,37 @@ TEST(KeyDecoder, EightBitControlsBeginTheirSequences) {
             (std::vector<std::uint16_t>{insert}));
 }
 
+// The longest kept sequence counts the bytes as they came, whatever form its introducer has:
+// one of exactly that length waits for its end, one a byte longer is dropped as it comes.
+TEST(KeyDecoder, LongestKeptSequenceCountsTheBytesAsTheyCame) {
+  struct form_case {
+    const char* name;
+    std::string introducer;
+    bool utf8;
+    char body;
+    kz::key_sequence kind;
+  };
+  const form_case cases[] = {
+      {"ESC [", "\x1b[", false, '1', kz::key_sequence::csi},
+      {"8-bit CSI", "\x9b", false, '1', kz::key_sequence::csi},
+      {"CSI as U+009B", "\xc2\x9b", true, '1', kz::key_sequence::csi},
+      {"ESC ]", "\x1b]", false, 'x', kz::key_sequence::string},
+      {"8-bit OSC in a UTF-8 stream", "\x9d", true, 'x', kz::key_sequence::string},
+      {"OSC as U+009D", "\xc2\x9d", true, 'x', kz::key_sequence::string},
+  };
+  for (const form_case& c : cases) {
+    const std::string longest =
+        c.introducer + std::string(kz::longest_kept_sequence - c.introducer.size(), c.body);
+    EXPECT_EQ(decode_key(longest, key_decoder_options{false, c.utf8, false}).answer,
+              key_answer::need_more)
+        << c.name;
+    const auto d = decode_key(longest + c.body, key_decoder_options{false, c.utf8, false});
+    EXPECT_EQ(d.answer, key_answer::drop) << c.name;
+    EXPECT_EQ(d.length, longest.size() + 1) << c.name;
+    EXPECT_EQ(d.continues, c.kind) << c.name;
+  }
+}
+
 TEST(KeyDecoder, EmptyBufferNeedsMore) {
   EXPECT_EQ(decode_key("", key_decoder_options{true, true, true}).answer, key_answer::need_more);
 }

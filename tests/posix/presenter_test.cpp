@@ -623,9 +623,9 @@ TEST_F(PresenterFrames, RandomUpdatesAlwaysLeaveTheTerminalShowingTheFrame) {
             continue;
           }
           const shown_cell& got = t.at(window_row, column);
-          ASSERT_EQ(got.ch, kz::code_page_to_unicode(want.ch) == 0
+          ASSERT_EQ(got.ch, kz::code_page_to_unicode(kz::console_code_page(), want.ch) == 0
                                 ? U' '
-                                : kz::code_page_to_unicode(want.ch))
+                                : kz::code_page_to_unicode(kz::console_code_page(), want.ch))
               << "step " << step << " at " << row << "," << column;
           ASSERT_EQ(got.bg, 40 + ansi_of_pc[(want.attr >> 4) & 7])
               << "step " << step << " at " << row << "," << column;

@@ -27,6 +27,9 @@ struct test_console {
   int written_cells = 0;
   int writes = 0;
   int reads = 0;
+  // Reads give back only the nearest legacy colours, as a console whose cells hold colours a
+  // terminal host set by VT sequences does: here without the intensity bits.
+  bool approximate_reads = false;
 
   test_console(int w, int h, console_window win) : width(w), height(h), window(win) {
     // What stood there before: a dot in colour 0x1E everywhere, so it is told apart from blanks.
@@ -76,8 +79,11 @@ struct test_console {
         ++reads;
         for (int y = 0; y < block.rect.rows; ++y) {
           for (int x = 0; x < block.rect.columns; ++x) {
-            block.cells[static_cast<std::size_t>(y * block.rect.columns + x)] =
-                at(block.rect.top + y, block.rect.left + x);
+            console_cell read = at(block.rect.top + y, block.rect.left + x);
+            if (approximate_reads) {
+              read.attr &= 0x77;
+            }
+            block.cells[static_cast<std::size_t>(y * block.rect.columns + x)] = read;
           }
         }
       }
@@ -205,6 +211,38 @@ TEST(ConsolePresenter, CellBackToNeverDrawnShowsWhatStoodThere) {
   console.apply(p, s.frame);
   EXPECT_EQ(console.at(10, 20), (console_cell{L'Q', 0x4E}));
   EXPECT_EQ(console.at(10, 18), (console_cell{L'.', 0x1E}));
+}
+
+TEST(ConsolePresenter, CellsNeitherDrawnNorKnownAreNotWrittenBack) {
+  // An error's two lines over the shell's text, with no clear: the shorter line's rectangle
+  // stays its own, so the shell's cells beside it are not read and written back in their
+  // nearest legacy colours.
+  test_console console(80, 25, console_window{0, 0, 25, 80});
+  console.approximate_reads = true;
+  kz::console_presenter p = presenter_for(console);
+  screen s;
+  s.put(23, 0, "KZCHOOSE ERROR: No menu items given!");
+  s.put(24, 0, "Press any key to continue...");
+  console.apply(p, s.frame);
+  EXPECT_EQ(console.text(23, 0, 37), L"KZCHOOSE ERROR: No menu items given!.");
+  EXPECT_EQ(console.text(24, 0, 29), L"Press any key to continue....");
+  for (int column = 28; column < 80; ++column) {
+    ASSERT_EQ(console.at(24, column), (console_cell{L'.', 0x1E})) << column;
+  }
+  EXPECT_EQ(console.writes, 2);
+  // A rectangle over both rows would take in the shell's cell at row 24, column 29.
+  s.put(23, 0, "x");
+  s.put(24, 30, "y");
+  console.writes = 0;
+  console.apply(p, s.frame);
+  EXPECT_EQ(console.writes, 2);
+  EXPECT_EQ(console.at(24, 29), (console_cell{L'.', 0x1E}));
+  // Where every cell between is the program's, neighbouring rows still make one.
+  s.put(23, 1, "y");
+  s.put(24, 2, "z");
+  console.writes = 0;
+  console.apply(p, s.frame);
+  EXPECT_EQ(console.writes, 1);
 }
 
 TEST(ConsolePresenter, SmallWindowShowsWhatFits) {

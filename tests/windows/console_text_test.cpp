@@ -60,7 +60,7 @@ TEST(WindowsCommandLine, SourceOfTheTailInUtf8) {
   for (const source_case& c : cases) {
     const std::string source = kz::wide_to_utf8(kz::tail_of_command_line(c.command_line));
     EXPECT_EQ(source, c.source) << c.name;
-    EXPECT_EQ(kz::utf8_to_code_page(source).size(),
+    EXPECT_EQ(kz::utf8_to_code_page(kz::console_code_page(), source).size(),
               kz::command_tail_of_command_line(c.command_line).size())
         << c.name;
   }

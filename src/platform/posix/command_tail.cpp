@@ -41,7 +41,7 @@ std::string command_tail_from_args(std::span<const char* const> args, bool utf8)
   // and come through the conversion unchanged, and a cut sequence at a word's end stays as it
   // is either way, since an ASCII byte follows it.
   std::string tail = joined_arguments(args);
-  decode_terminal_text_in_place(tail, utf8);
+  decode_terminal_text_in_place(console_code_page(), tail, utf8);
   return tail;
 }
 

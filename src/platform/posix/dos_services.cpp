@@ -59,7 +59,7 @@ const std::vector<std::string>& posix_platform::environment() {
   if (!environment_) {
     environment_.emplace();
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-      environment_->push_back(decode_terminal_text(*entry, utf8_));
+      environment_->push_back(decode_terminal_text(console_code_page(), *entry, utf8_));
     }
   }
   return *environment_;
@@ -79,7 +79,7 @@ std::string posix_platform::working_directory() {
   for (;;) {
     if (getcwd(path.data(), path.size()) != nullptr) {
       path.resize(std::char_traits<char>::length(path.c_str()));
-      return decode_terminal_text(path, utf8_);
+      return decode_terminal_text(console_code_page(), path, utf8_);
     }
     if (errno != ERANGE || path.size() > (1u << 20)) {
       return std::string();

@@ -59,8 +59,9 @@ void posix_platform::write_stdout(std::string_view bytes) {
     cursor_note_stdout(bytes, 0, false);
   }
   // On a terminal no text sends a control sequence of its own.
-  const std::string encoded =
-      tty_.stdout_is_terminal ? encode_for_terminal(bytes, utf8_) : encode_for_stdout(bytes, utf8_);
+  const std::string encoded = tty_.stdout_is_terminal
+                                  ? encode_for_terminal(console_code_page(), bytes, utf8_)
+                                  : encode_for_stdout(console_code_page(), bytes, utf8_);
   if (tty_.stdout_is_terminal) {
     // The text goes where the program put the cursor, also when it was hidden and left behind.
     write_settled_cursor();
@@ -97,8 +98,9 @@ void posix_platform::write_stdout_over(int back, std::string_view bytes) {
 }
 
 void posix_platform::write_stderr(std::string_view message) {
-  std::string encoded = tty_.stderr_is_terminal ? encode_for_terminal(message, utf8_)
-                                                : encode_for_stdout(message, utf8_);
+  std::string encoded = tty_.stderr_is_terminal
+                            ? encode_for_terminal(console_code_page(), message, utf8_)
+                            : encode_for_stdout(console_code_page(), message, utf8_);
   if (tty_.stderr_on_tty && tty_.raw) {
     // A message ends its lines in line feeds; with the terminal's output processing off a line
     // feed only moves down, so each gets its carriage return here.
@@ -134,8 +136,9 @@ void posix_platform::write_terminal(std::string_view glyphs) {
   write_settled_cursor();
   std::string shown;
   shown.reserve(glyphs.size() * 3);
+  const code_page_view page = console_code_page();
   for (const char c : glyphs) {
-    shown += code_page_glyph(static_cast<std::uint8_t>(c), utf8_);
+    shown += code_page_glyph(page, static_cast<std::uint8_t>(c), utf8_);
   }
   write_tty(shown);
   text_moved_cursor();
@@ -338,5 +341,10 @@ void posix_platform::cursor_after_resume() {
 }
 
 void posix_platform::cursor_after_message() { cursor_.stdout_line.ours = false; }
+
+void posix_platform::cursor_after_own_screen(std::optional<screen_position> at) {
+  cursor_.cache = at;
+  cursor_.wrap_pending = false;
+}
 
 }  // namespace kz

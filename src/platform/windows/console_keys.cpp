@@ -98,7 +98,7 @@ std::optional<std::uint16_t> character_key_code(console_key_reader& reader, wcha
     // ASCII as the keyboard gives it, Ctrl+letter codes included.
     return static_cast<std::uint16_t>(code_point);
   }
-  const std::uint8_t byte = unicode_to_code_page(code_point);
+  const std::uint8_t byte = unicode_to_code_page(console_code_page(), code_point);
   // A character the code page cannot hold is a key that answers nothing, never '?'.
   if (byte == no_form_byte) {
     return no_form_key;

@@ -91,7 +91,7 @@ void for_each_change(const console_presenter& p, const screen_frame& frame,
 }  // namespace
 
 console_cell console_cell_of(const cell& c) {
-  return console_cell{static_cast<wchar_t>(code_page_to_unicode(c.ch)),
+  return console_cell{static_cast<wchar_t>(code_page_to_unicode(console_code_page(), c.ch)),
                       static_cast<std::uint16_t>(c.attr & ~blink_bit)};
 }
 
@@ -113,12 +113,34 @@ void console_presenter_forget_cursor(console_presenter& p) { p.cursor_at.reset()
 
 namespace {
 
+// Whether every cell of the screen's rows top..bottom and columns left..right is changed by the
+// frame or known as the console shows it: a rectangle of them rewrites nothing it read back.
+bool known_or_changed(const console_presenter& p, const screen_frame& frame, int top, int bottom,
+                      int left, int right) {
+  for (int row = top; row <= bottom; ++row) {
+    for (int column = left; column <= right; ++column) {
+      const int index = row * screen_columns + column;
+      if (!p.shown[static_cast<std::size_t>(index)] &&
+          !wanted(p, (*frame.cells)[static_cast<std::size_t>(index)], index)) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 // The changed cells as rectangles: consecutive changed rows make one, wide enough for all
-// their changes.
+// their changes, unless it would take in a cell that is neither changed nor known. Such a cell
+// is read back and written again as it was read, and a console whose cells hold more than the
+// legacy attributes (colours a terminal host set by VT sequences) gives back only the nearest
+// legacy colours: it stays out of the rectangles where rows apart can keep it out.
 std::vector<console_block> changed_bands(const console_presenter& p, const screen_frame& frame) {
   const console_window& w = p.window;
   std::vector<console_block> bands;
   std::optional<console_block> band;
+  int band_top = 0;
+  int band_left = 0;
+  int band_right = 0;
   const auto close_band = [&] {
     if (band) {
       bands.push_back(std::move(*band));
@@ -139,16 +161,21 @@ std::vector<console_block> changed_bands(const console_presenter& p, const scree
       close_band();
       continue;
     }
+    if (band && !known_or_changed(p, frame, band_top, row, std::min(band_left, first),
+                                  std::max(band_right, last))) {
+      close_band();
+    }
     if (!band) {
       band = console_block{};
-      band->rect = console_rect{buffer_row(w, row), w.left + first, 0, last - first + 1};
+      band_top = row;
+      band_left = first;
+      band_right = last;
     } else {
-      const int left = std::min(band->rect.left, w.left + first);
-      const int right = std::max(band->rect.left + band->rect.columns - 1, w.left + last);
-      band->rect.left = left;
-      band->rect.columns = right - left + 1;
+      band_left = std::min(band_left, first);
+      band_right = std::max(band_right, last);
     }
-    band->rect.rows = buffer_row(w, row) - band->rect.top + 1;
+    band->rect = console_rect{buffer_row(w, band_top), w.left + band_left, row - band_top + 1,
+                              band_right - band_left + 1};
   }
   close_band();
   return bands;

@@ -37,8 +37,9 @@ std::string wide_to_code_page(std::wstring_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char32_t c = code_point_at(text, i);
     // Outside the basic plane, and for a lone surrogate, nothing has a code page form.
-    out +=
-        static_cast<char>(c >= 0x10000 || c == U'\uFFFD' ? no_form_byte : unicode_to_code_page(c));
+    out += static_cast<char>(c >= 0x10000 || c == U'\uFFFD'
+                                 ? no_form_byte
+                                 : unicode_to_code_page(console_code_page(), c));
   }
   return out;
 }
@@ -83,7 +84,7 @@ std::wstring utf8_to_wide(std::string_view text, bool glyphs) {
       ++i;
     }
     if (glyphs && (c < 0x20 || c == 0x7F)) {
-      c = code_page_to_unicode(static_cast<std::uint8_t>(c));
+      c = code_page_to_unicode(console_code_page(), static_cast<std::uint8_t>(c));
     } else if (glyphs && c >= 0x80 && c <= 0x9F) {
       // The 8-bit controls have no glyph of their own in any code page.
       c = U'?';
@@ -168,7 +169,7 @@ std::wstring console_text_of(std::string_view bytes) {
     if (byte == '\r' || byte == '\n' || byte == '\t' || byte == '\b' || byte == '\a') {
       out += static_cast<wchar_t>(byte);
     } else {
-      out += static_cast<wchar_t>(code_page_to_unicode(byte));
+      out += static_cast<wchar_t>(code_page_to_unicode(console_code_page(), byte));
     }
   }
   return out;
@@ -178,7 +179,8 @@ std::wstring console_glyphs_of(std::string_view bytes) {
   std::wstring out;
   out.reserve(bytes.size());
   for (const char c : bytes) {
-    out += static_cast<wchar_t>(code_page_to_unicode(static_cast<std::uint8_t>(c)));
+    out += static_cast<wchar_t>(
+        code_page_to_unicode(console_code_page(), static_cast<std::uint8_t>(c)));
   }
   return out;
 }
