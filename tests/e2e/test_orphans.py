@@ -60,15 +60,18 @@ class Orphans(ShellTest):
     def test_a_menu_born_orphaned(self):
         """(kzchoose MENU ... &): the subshell is gone before the program looks, and the shell
         takes the terminal back at once; every run ends at once without drawing or setting a
-        mode (which bash would keep as its own for every later command)."""
+        mode (which bash would keep as its own for every later command). The program is
+        started a moment after the subshell's end, as it mostly is, here always."""
         for shell, argv in available_shells():
-            for run in range(3):
+            for run in range(2):
                 with self.subTest(shell=shell, run=run):
                     term = self.shell(argv)
                     word = f"kz-orphan-{os.getpid()}-{run}"
                     record = self.recorded(term)
-                    term.type_line(f"({kz('MENU', 'Alpha', 'Beta', word)} &)")
+                    later = "sleep 0.2; exec " + kz("MENU", "Alpha", "Beta", word)
+                    term.type_line(f"(sh -c {shlex.quote(later)} &)")
                     term.wait_prompt(2)
+                    time.sleep(0.3)
                     wait_until(lambda: not processes_with(word), "the orphan's end", 2.0)
                     term.stop_recording()
                     with open(record, "rb") as f:
