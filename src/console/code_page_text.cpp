@@ -19,40 +19,9 @@ namespace {
 // the character a code page cannot hold and shows as '?'.
 constexpr std::array<char32_t, 32> control_glyphs = {
     // 0x00-0x0F: the glyphs the adapter shows for control codes.
-    U'?',
-    U'☺',
-    U'☻',
-    U'♥',
-    U'♦',
-    U'♣',
-    U'♠',
-    U'•',
-    U'◘',
-    U'○',
-    U'◙',
-    U'♂',
-    U'♀',
-    U'♪',
-    U'♫',
-    U'☼',
+    U'?', U'☺', U'☻', U'♥', U'♦', U'♣', U'♠', U'•', U'◘', U'○', U'◙', U'♂', U'♀', U'♪', U'♫', U'☼',
     // 0x10-0x1F
-    U'►',
-    U'◄',
-    U'↕',
-    U'‼',
-    U'¶',
-    U'§',
-    U'▬',
-    U'↨',
-    U'↑',
-    U'↓',
-    U'→',
-    U'←',
-    U'∟',
-    U'↔',
-    U'▲',
-    U'▼',
-};
+    U'►', U'◄', U'↕', U'‼', U'¶', U'§', U'▬', U'↨', U'↑', U'↓', U'→', U'←', U'∟', U'↔', U'▲', U'▼'};
 
 // The house, 0x7F's glyph in the PC font.
 constexpr char32_t delete_glyph = U'\u2302';

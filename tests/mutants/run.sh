@@ -4,7 +4,7 @@
 # applied, does not build, or whose test fails without the fault is broken. Either makes the run
 # fail. The rows' format and what each outcome means are in tests/mutants/README.
 #
-#   tests/mutants/run.sh [-j COPIES] [--keep] [ROW.mutant...]
+#   tests/mutants/run.sh [-j COPIES] [--keep] [--check] [ROW.mutant...]
 #
 # Without rows, every tests/mutants/*.mutant. The tree copied is the working tree (its tracked
 # files and the untracked ones git does not ignore), so a row can be checked before it is
@@ -13,7 +13,9 @@
 # copy: build, run the test without the fault, put the fault in, build what the test needs, run
 # the test, take the fault back out. KZ_MUTANT_TIMEOUT (default 300 seconds) ends a test that hangs;
 # a hang with the fault in place counts as caught. --keep leaves the scratch folder (its logs)
-# in place.
+# in place. --check only checks the rows against the tree (their format, each find: once in its
+# file), which takes a moment; the unit tests run it, so a change that moves a row's line is
+# told to mend the row.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -21,12 +23,14 @@ root=$(cd "$here/../.." && pwd)
 processors=$(nproc 2>/dev/null || echo 2)
 copies=
 keep=
+check_only=
 rows=()
 while [ $# -gt 0 ]; do
   case $1 in
     -j) copies=$2; shift 2 ;;
     -j*) copies=${1#-j}; shift ;;
     --keep) keep=1; shift ;;
+    --check) check_only=1; shift ;;
     -h|--help) sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "$0"; exit 0 ;;
     -*) echo "run.sh: unknown option $1" >&2; exit 2 ;;
     *) rows+=("$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"); shift ;;
@@ -94,40 +98,59 @@ parse_row() {
   esac
 }
 
-# Puts the row's replacement in place of its one occurrence of find: in the file under the tree
-# given; with "count" only says whether there is exactly one. The texts go as bytes.
+# Puts the row's replacement in place of the one occurrence of find: in the file. The texts go
+# as bytes.
 replace_once() {
   python3 - "$@" <<'EOF'
 import os, sys
-mode, path = sys.argv[1], sys.argv[2]
-find, replace = os.fsencode(sys.argv[3]), os.fsencode(sys.argv[4])
-try:
-    with open(path, "rb") as f:
-        data = f.read()
-except OSError as e:
-    sys.exit(f"{path}: {e.strerror}")
+path, find, replace = sys.argv[1], os.fsencode(sys.argv[2]), os.fsencode(sys.argv[3])
+with open(path, "rb") as f:
+    data = f.read()
 found = data.count(find)
 if found != 1:
     sys.exit(f"find: occurs {found} times in {path}, not once")
-if mode == "apply":
-    with open(path, "wb") as f:
-        f.write(data.replace(find, replace))
+with open(path, "wb") as f:
+    f.write(data.replace(find, replace))
 EOF
 }
 
-# Every row is checked against the tree before anything is built.
+# Every row is checked against the tree before anything is built, all in one look at the files:
+# each row's name, file and find: go to it separated by NUL bytes.
 bad=0
+finds=$(mktemp)
 for row in "${rows[@]}"; do
-  if ! parse_row "$row"; then
-    bad=1
-  elif ! why=$(replace_once count "$root/$row_file" "$row_find" "$row_replace" 2>&1); then
-    echo "$row: $why" >&2
+  if parse_row "$row"; then
+    printf '%s\0%s\0%s\0' "$row" "$root/$row_file" "$row_find" >>"$finds"
+  else
     bad=1
   fi
 done
+python3 -c '
+import os, sys
+fields = sys.stdin.buffer.read().split(b"\0")[:-1]
+broken = False
+for i in range(0, len(fields), 3):
+    row, path, find = (os.fsdecode(f) for f in fields[i:i + 3])
+    try:
+        with open(path, "rb") as f:
+            found = f.read().count(fields[i + 2])
+    except OSError as e:
+        print(f"{row}: {path}: {e.strerror}", file=sys.stderr)
+        broken = True
+        continue
+    if found != 1:
+        print(f"{row}: find: occurs {found} times in {path}, not once", file=sys.stderr)
+        broken = True
+sys.exit(1 if broken else 0)
+' <"$finds" || bad=1
+rm -f "$finds"
 if [ "$bad" != 0 ]; then
   echo "run.sh: broken rows; nothing was run" >&2
   exit 2
+fi
+if [ -n "$check_only" ]; then
+  echo "${#rows[@]} rows apply to the tree"
+  exit 0
 fi
 
 # The rows whose test drives the real binary take longest: they go first, so that the short
@@ -260,7 +283,7 @@ worker() {
     if [ -z "$outcome" ]; then
       cp "$copy/$row_file" "$saved"
       echo "== the fault: $row_file" >>"$log"
-      if ! replace_once apply "$copy/$row_file" "$row_find" "$row_replace" >>"$log" 2>&1; then
+      if ! replace_once "$copy/$row_file" "$row_find" "$row_replace" >>"$log" 2>&1; then
         outcome="broken: the fault cannot be put in"
       elif ! cmake --build "$build" -j "$build_jobs" --target "$target" >>"$log" 2>&1; then
         outcome="broken: it does not build with the fault"

@@ -43,9 +43,12 @@ TEST(Terminfo, HardCopyIsNoScreenButAGenericEntryIsAsMissing) {
   };
   for (const auto& c : cases) {
     int error = 0;
-    if (setupterm(c.type, -1, &error) == 0) {
-      del_curterm(cur_term);
-    } else if (error != 1 && c.refused_as_hard_copy) {
+    TERMINAL* const before = cur_term;
+    const int result = setupterm(c.type, -1, &error);
+    if (cur_term != before) {
+      del_curterm(cur_term);  // loaded even where it is refused as hard copy
+    }
+    if (result != 0 && error != 1 && c.refused_as_hard_copy) {
       continue;  // not in this terminfo database
     }
     const terminfo_facts facts = terminfo_read(c.type);
@@ -205,6 +208,44 @@ TEST(Terminfo, CapabilitiesByPlaceAreTheNamedOnes) {
     EXPECT_EQ(facts.back_colour_erase, back_colour_erase) << type;
     EXPECT_EQ(facts.erase_characters, erase_characters) << type;
   }
+}
+
+// The alternate screen is the entry's smcup and rmcup where they switch screens (?47, ?1047,
+// ?1049), padding out and CSI as ESC [; where smcup does something else, or is missing, there
+// is none.
+TEST(Terminfo, AlternateScreenOnlyWhereTheEntrySwitches) {
+  const struct {
+    const char* type;
+    const char* enter;
+    const char* leave;
+  } cases[] = {
+      {"xterm", "\x1b[?1049h\x1b[22;0;0t", "\x1b[?1049l\x1b[23;0;0t"},
+      {"screen", "\x1b[?1049h", "\x1b[?1049l"},
+      {"tmux-256color", "\x1b[?1049h", "\x1b[?1049l"},
+      {"rxvt-unicode", "\x1b[?1049h", "\x1b[r\x1b[?1049l"},
+      {"xterm-r6",
+       "\x1b"
+       "7\x1b[?47h",
+       "\x1b[2J\x1b[?47l\x1b"
+       "8"},
+      {"mgt", "\x1b[?1048h\x1b[?1047h", "\x1b[?1047l\x1b[?1048l"},
+      {"xterm-8bit", "\x1b[?1049h", "\x1b[?1049l"},
+      {"vt100", "", ""},
+      {"linux", "", ""},
+      {"vt220", "", ""},
+      // smcup sets a mode, or clears and sets a scroll region, with padding: no second screen.
+      {"amiga-vnc", "", ""},
+      {"aaa", "", ""},
+  };
+  for (const auto& c : cases) {
+    const terminfo_facts facts = terminfo_read(c.type);
+    if (!facts.found) {
+      continue;  // not in this terminfo database (ncurses-term holds the rarer ones)
+    }
+    EXPECT_EQ(facts.enter_screen, c.enter) << c.type;
+    EXPECT_EQ(facts.leave_screen, c.leave) << c.type;
+  }
+  EXPECT_TRUE(terminfo_read("no-such-terminal-type").enter_screen.empty());
 }
 
 // The entries of tmux and GNU screen erase in their default colours: blanks are sent there.
