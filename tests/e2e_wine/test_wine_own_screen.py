@@ -34,15 +34,19 @@ class ScreenGivenBack(WineTest):
                 self.assertNotIn("Executing:", term.text())
                 self.assertNotIn("═", term.text())
 
-    def test_answer_after_the_screen_is_back(self):
-        term = self.batch(["set KZSCREEN=restore", "set KZOUT=text", *BEFORE, MENU,
-                           "echo rc=%ERRORLEVEL%"])
-        term.wait_for(lambda: bar_on(term, 1), START, "the menu")
-        term.keys("c")
-        term.wait_text("rc=3")
-        rows = [row.rstrip() for row in term.rows()]
-        at = rows.index("before the menu")
-        self.assertEqual(rows[at + 1:at + 4], ["  and a second line", "Quit", "rc=3"])
+    def test_answer_and_debug_after_the_screen_is_back(self):
+        for debug, after in (("", ["Quit", "rc=3"]),
+                             (" DEBUG", ["DOS Errorlevel = 3", "Quit", "rc=3"])):
+            with self.subTest(debug=debug):
+                term = self.batch(["set KZSCREEN=restore", "set KZOUT=text", *BEFORE,
+                                   MENU + debug, "echo rc=%ERRORLEVEL%"])
+                term.wait_for(lambda: bar_on(term, 1), START, "the menu")
+                term.keys("c")
+                term.wait_text("rc=3")
+                rows = [row.rstrip() for row in term.rows()]
+                at = rows.index("before the menu")
+                self.assertEqual(rows[at + 1:at + 2 + len(after)],
+                                 ["  and a second line", *after])
 
     def test_ctrl_c_gives_the_buffer_back(self):
         term = self.batch(["set KZSCREEN=restore", *BEFORE, MENU, "echo after"])

@@ -59,14 +59,20 @@ void scroll_terminal(presenter_state& p, int scrolls) {
 }
 
 void clear_terminal(presenter_state& p, std::uint8_t attribute) {
-  use_attribute(p, attribute);
+  const bool in_reverse = !p.colours && video_of_attribute(attribute).reverse;
+  // Without colours a clear in reverse blanks the window in the default rendition: the rest of a
+  // larger window stays plain, as terminals that erase in reverse would not keep it.
+  if (in_reverse) {
+    use_default_colours(p);
+  } else {
+    use_attribute(p, attribute);
+  }
   p.out += erase_display;
   // A terminal that erases in the colour set now shows blanks in the attribute's background,
   // and on a blank only the background is seen; one that erases in its default colours shows
   // blanks of no colour of ours, so the screen's blanks are still sent there. No terminal
   // erases in reverse video: without colours, blanks in reverse are still sent.
-  const bool erased_as_blanks =
-      p.erase_in_colour && (p.colours || !video_of_attribute(attribute).reverse);
+  const bool erased_as_blanks = p.erase_in_colour && !in_reverse;
   p.shown.fill(erased_as_blanks ? cell{' ', attribute, true} : cell{});
   forget_hidden_cells(p);
   p.full_screen = true;
