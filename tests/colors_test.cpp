@@ -12,22 +12,24 @@ struct scheme_case {
   const char* kzclr;     // nullptr: not set
   const char* no_color;  // nullptr: not set
   bool monochrome;
+  // Shown in colour: only NO_COLOR, where it chose the scheme, asks for none at all.
+  bool colours;
 };
 
 TEST(Colors, SchemeFromTheEnvironment) {
   const scheme_case cases[] = {
-      {"nothing set", nullptr, nullptr, false},
-      {"MONO", "MONO", nullptr, true},
-      {"mono in any case, trailing blanks", "mOnO  ", nullptr, true},
-      {"MONOCHROME is no MONO", "MONOCHROME", nullptr, false},
-      {"a leading blank is no MONO", " MONO", nullptr, false},
-      {"NO_COLOR alone", nullptr, "1", true},
-      {"NO_COLOR of any text", nullptr, "no", true},
-      {"NO_COLOR empty is not set", nullptr, "", false},
-      {"KZCLR wins over NO_COLOR", "COLOR", "1", false},
-      {"KZCLR of blanks is set", "  ", "1", false},
-      {"KZCLR=MONO with NO_COLOR", "MONO", "1", true},
-      {"KZCLR empty counts as not set", "", "1", true},
+      {"nothing set", nullptr, nullptr, false, true},
+      {"MONO", "MONO", nullptr, true, true},
+      {"mono in any case, trailing blanks", "mOnO  ", nullptr, true, true},
+      {"MONOCHROME is no MONO", "MONOCHROME", nullptr, false, true},
+      {"a leading blank is no MONO", " MONO", nullptr, false, true},
+      {"NO_COLOR alone", nullptr, "1", true, false},
+      {"NO_COLOR of any text", nullptr, "no", true, false},
+      {"NO_COLOR empty is not set", nullptr, "", false, true},
+      {"KZCLR wins over NO_COLOR", "COLOR", "1", false, true},
+      {"KZCLR of blanks is set", "  ", "1", false, true},
+      {"KZCLR=MONO with NO_COLOR", "MONO", "1", true, true},
+      {"KZCLR empty counts as not set", "", "1", true, false},
   };
   for (const auto& c : cases) {
     kz_test::fake_platform fake;
@@ -39,15 +41,19 @@ TEST(Colors, SchemeFromTheEnvironment) {
     const std::uint8_t alternate = c.monochrome ? 0x0F : 0x71;
     EXPECT_EQ(kz::console().current_attribute, current) << c.name;
     EXPECT_EQ(kz::console().alternate_attribute, alternate) << c.name;
+    EXPECT_EQ(kz::console().colours, c.colours) << c.name;
   }
 }
 
+// The banner in the monochrome scheme, and the platform told to show it without colours.
 TEST(Colors, NoColorReachesTheBanner) {
-  kz_test::fake_platform fake;
+  kz_test::recording_platform fake;
   fake.cursor = {0, 0};
   fake.set_env("NO_COLOR", "1");
   EXPECT_EQ(kz_test::run_program(fake, " /?"), 0);
   EXPECT_EQ(fake.attr_at(1, 0), 0x0F);
+  ASSERT_FALSE(fake.presented.empty());
+  EXPECT_FALSE(fake.presented.back().frame.colours);
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ TEST(Conventions, HelpIsPlainTextThatNamesEveryWord) {
        {"ASK",         "MENU",   "T:",      "NC",    "E:",       "DEFAULT=", "TIMEOUT=",
         "NOTIME",      "DEBUG",  "KZP",     "KZSAV", "KZH",      "KZCLR",    "KZDR",
         "KZID",        "WPUSER", "LANUSER", "PATH",  "NO_COLOR", "TERM",     "128+n",
-        "kzchoose(1)", "KZCP",   "866",     "KZOUT"}) {
+        "kzchoose(1)", "KZCP",   "866",     "KZOUT", "KZSCREEN"}) {
     EXPECT_NE(help.find(word), std::string_view::npos) << word;
   }
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "own_screen.hpp"
 #include "services.hpp"
 
 namespace kz {
@@ -199,6 +200,8 @@ void set_attributes(attribute_pair pair) {
 
 void exchange_attributes() { std::swap(state.current_attribute, state.alternate_attribute); }
 
+void set_colours_shown(bool shown) { state.colours = shown; }
+
 void cursor_on() { state.cursor_visible = true; }
 
 void cursor_off() { state.cursor_visible = false; }
@@ -246,6 +249,8 @@ void runtime_error(int number) {
     default:
       break;
   }
+  // Like any late error, on the terminal's own screen, where it stays.
+  give_screen_back();
   machine().write_stdout("\r\nKZCHOOSE runtime error " + long_to_text(number) + ": " + what +
                          "\r\n");
   exit_process(255);
@@ -266,6 +271,7 @@ void present_screen() {
   frame.cursor_position = screen_position{state.output_position / screen_columns,
                                           state.output_position % screen_columns};
   frame.cursor_visible = state.cursor_visible;
+  frame.colours = state.colours;
   machine().present(frame);
   state.pending_scrolls = 0;
   state.pending_full_clear = false;

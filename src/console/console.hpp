@@ -33,6 +33,8 @@ struct console_state {
   int pending_scrolls = 0;
   bool pending_full_clear = false;
   std::uint8_t clear_attribute = 0x07;
+  // The attributes may be shown in colour (see screen_frame::colours).
+  bool colours = true;
   // Standard-output mode: the terminal cursor as last placed or read; invalid after output.
   bool stdout_cursor_known = false;
   screen_position stdout_cursor;
@@ -59,6 +61,8 @@ attribute_pair attributes();
 void set_attributes(attribute_pair pair);
 // Exchanges current_attribute and alternate_attribute, as a bar is drawn.
 void exchange_attributes();
+// Whether the attributes may be shown in colour, or by video attributes alone (NO_COLOR).
+void set_colours_shown(bool shown);
 
 void set_position(int row, int column);
 int current_row();

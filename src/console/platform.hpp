@@ -1,7 +1,8 @@
 // The seam between the program and the machine, the whole of it: the characters of the run
 // (characters); the terminal (has_terminal, present, terminal_cursor, move_terminal_cursor,
-// bell, write_terminal, terminal_new_line); standard output and error (write_stdout,
-// write_stdout_over, write_stderr); keys (read_key, discard_typeahead); time (monotonic_ns,
+// bell, write_terminal, terminal_new_line, enter_own_screen, leave_own_screen); standard output
+// and error (write_stdout, write_stdout_over, write_stderr); keys (read_key, discard_typeahead);
+// time (monotonic_ns,
 // local_now, sleep_until); the speaker (start_tone); the services (environment, drive_number,
 // free_bytes, working_directory, kernel_release); the script's own texts (command_source,
 // environment_source, set_closing_line); and the end (exit_process). Beside the class: the
@@ -60,6 +61,9 @@ struct screen_frame {
   bool direct_mode = true;
   screen_position cursor_position;
   bool cursor_visible = true;
+  // The attributes may be shown in colour. False under NO_COLOR, where it chose the monochrome
+  // scheme: the terminal then shows them by its video attributes alone (bold, reverse).
+  bool colours = true;
 };
 
 // A text as the script wrote it, for what is handed back as it was given: its bytes in the
@@ -131,6 +135,14 @@ class platform {
   virtual void write_terminal(std::string_view glyphs) = 0;
   // Starts a new line on the terminal: carriage return and line feed.
   virtual void terminal_new_line() = 0;
+  // Switches to a screen of the program's own, apart from what the terminal showed before: a
+  // blank one that the frames from now on are drawn on. False, with nothing changed, where the
+  // machine has none (a terminal entry without an alternate screen).
+  virtual bool enter_own_screen() = 0;
+  // Gives the terminal's own screen back as it was, with its cursor where it stood; nothing is
+  // drawn from then on, and text goes to the terminal at that cursor. The machine also gives it
+  // back by itself on every way out (the process end, a signal, a stop until the continue).
+  virtual void leave_own_screen() = 0;
 
   // Keys.
   // Waits for the next key until the monotonic deadline (nullopt: no limit); nullopt when the

@@ -9,6 +9,7 @@
 #include "console/code_page_text.hpp"
 #include "console/console.hpp"
 #include "console/key_waits.hpp"
+#include "console/own_screen.hpp"
 #include "console/periodic.hpp"
 #include "console/services.hpp"
 #include "control/banner.hpp"
@@ -39,6 +40,7 @@ void program_reset(platform& m) {
   select_characters(m.characters());
   console_reset(m);
   key_waits_reset();
+  own_screen_reset();
   periodic_reset();
   options_reset();
   exit_reset();

@@ -4,6 +4,7 @@
 
 #include "console/console.hpp"
 #include "console/key_waits.hpp"
+#include "console/own_screen.hpp"
 #include "console/services.hpp"
 
 namespace kz {
@@ -31,6 +32,9 @@ void error_sound() {
 }
 
 void fatal_error(std::string_view message) {
+  // An error after the menu began drawing on a screen of its own is shown on the terminal's
+  // own screen, where it stays.
+  give_screen_back();
   error_sound();
   console_newline();
   console_newline();
@@ -41,14 +45,21 @@ void fatal_error(std::string_view message) {
 }
 
 void exit_with_errorlevel(int level) {
-  if (state.debug) {
+  // The DEBUG line must stay to be seen: after a screen of the program's own it goes on the
+  // terminal's as a line of its own, like any later output.
+  const bool screen_given_back = give_screen_back();
+  if (state.debug && screen_given_back) {
+    start_terminal_line();
+    console_write("DOS Errorlevel = " + long_to_text(level), -1);
+    console_newline();
+  } else if (state.debug) {
     console_newline();
     console_write("DOS Errorlevel = " + long_to_text(level), -1);
   }
   cursor_on();
   // In the plain presentation the cursor stays just after the last text, where a screen
   // reader or a braille display looks; a jump to the bottom line would land back over it.
-  if (!accessible_presentation()) {
+  if (!accessible_presentation() && !screen_given_back) {
     set_position(24, 0);
   }
   // The one place a level becomes an exit status: its low 8 bits, as the errorlevel keeps them.

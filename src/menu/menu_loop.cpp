@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "console/console.hpp"
+#include "console/own_screen.hpp"
 #include "console/services.hpp"
 #include "core/exit.hpp"
 #include "screen/colors.hpp"
@@ -85,8 +86,12 @@ menu_placement place_menu(std::string_view menu_title, int item_count, int max_w
 }
 
 int run_menu(bool full_frame, std::string_view menu_title, const string_list& items, int item_count,
-             int max_width) {
+             int max_width, bool own_screen) {
   const menu_placement placement = place_menu(menu_title, item_count, max_width);
+  // Once every setting is checked, before the first cell is drawn.
+  if (own_screen) {
+    draw_on_own_screen();
+  }
   const text saver_text = fixed(environment_value("KZSAV"), saver_capacity);
   const bool clock_runs = !is_blank(saver_text);
   draw_menu_frame(full_frame, menu_title, placement.box, placement.overflow, clock_runs);

@@ -29,9 +29,10 @@ rect pick_window(rect box);
 // The first item whose display text begins, after blanks and tabs, with the key's letter
 // (its low 8 bits, either case); 0 when the key is no letter or no item bears it.
 int item_of_letter(std::uint16_t key, const string_list& items, int item_count);
-// Places and draws the menu of the items, runs the key loop; the selection, 0 for Esc.
+// Places and draws the menu of the items, runs the key loop; the selection, 0 for Esc. With
+// own_screen the menu is drawn on a screen of its own where the machine has one.
 int run_menu(bool full_frame, std::string_view menu_title, const string_list& items, int item_count,
-             int max_width);
+             int max_width, bool own_screen = false);
 // The key loop on the window over the items; the selection, 0 for Esc.
 int menu_keys(rect window, const string_list& items, int item_count);
 

@@ -11,6 +11,7 @@
 #include "menu/menu_answer.hpp"
 #include "menu/menu_items.hpp"
 #include "menu/menu_loop.hpp"
+#include "menu/menu_screen.hpp"
 #include "menu/pick_list.hpp"
 #include "menu/plain_menu.hpp"
 #include "screen/colors.hpp"
@@ -55,6 +56,12 @@ void menu_mode() {
   if (answer.kind == answer_output::unknown) {
     fatal_error(answer_setting_message(answer.value));
   }
+  // KZSCREEN is checked the same way; the plain list draws no screen, so restore changes
+  // nothing there.
+  const screen_setting screen = read_screen_setting();
+  if (screen.kind == screen_use::unknown) {
+    fatal_error(screen_setting_message(screen.value));
+  }
   const menu_items_state& m = menu_items();
   // An empty list would only fail once the bar asks for item 1, after the screen is drawn.
   if (m.item_count < 1) {
@@ -66,7 +73,8 @@ void menu_mode() {
     hand_over_answer(answer.kind, m, selection);
     write_selection_and_exit(m.items, selection);
   }
-  const int selection = run_menu(m.full_frame, m.menu_title, m.items, m.item_count, m.max_width);
+  const int selection = run_menu(m.full_frame, m.menu_title, m.items, m.item_count, m.max_width,
+                                 screen.kind == screen_use::restore);
   hand_over_answer(answer.kind, m, selection);
   show_selection_and_exit(m.items, selection);
 }

@@ -25,15 +25,23 @@ constexpr std::array<role_row, 4> roles{{
     {"highlight", {0x31, 0x71}, {0x70, 0x0F}},
 }};
 
+struct scheme_choice {
+  bool monochrome = false;
+  // NO_COLOR chose it: no colour is shown at all, only video attributes.
+  bool no_colour = false;
+};
+
 // KZCLR decides whenever it is set: MONO in any case, trailing blanks ignored, is the
 // monochrome scheme and any other value the colour scheme. Without it, a non-empty NO_COLOR
-// (the common convention of terminal programs) asks for the monochrome scheme.
-bool monochrome_scheme() {
+// (the common convention of terminal programs) asks for the monochrome scheme, shown without
+// colours.
+scheme_choice chosen_scheme() {
   const text setting = environment_value("KZCLR");
   if (!setting.empty()) {
-    return text_equal(to_upper(setting), "MONO");
+    return {text_equal(to_upper(setting), "MONO"), false};
   }
-  return !environment_value("NO_COLOR").empty();
+  const bool no_colour = !environment_value("NO_COLOR").empty();
+  return {no_colour, no_colour};
 }
 
 }  // namespace
@@ -49,12 +57,13 @@ bool color_of_role(std::string_view role, bool monochrome, color_pair& out) {
 }
 
 void set_color(std::string_view role) {
-  const bool monochrome = monochrome_scheme();
+  const scheme_choice scheme = chosen_scheme();
   color_pair pair;
-  if (!color_of_role(role, monochrome, pair)) {
+  if (!color_of_role(role, scheme.monochrome, pair)) {
     fatal_error(concat_text("Unknown \"set_color\" parameter ", role));
   }
   set_attributes({pair.current, pair.alternate});
+  set_colours_shown(!scheme.no_colour);
 }
 
 }  // namespace kz

@@ -16,10 +16,11 @@ ANSI = {30: 0, 31: 4, 32: 2, 33: 6, 34: 1, 35: 5, 36: 3, 37: 7}
 
 
 class Cell:
-    __slots__ = ("ch", "fg", "bg")
+    __slots__ = ("ch", "fg", "bg", "bold", "reverse")
 
-    def __init__(self, ch, fg, bg):
+    def __init__(self, ch, fg, bg, bold=False, reverse=False):
         self.ch, self.fg, self.bg = ch, fg, bg
+        self.bold, self.reverse = bold, reverse
 
     def attr(self):
         """The PC attribute this cell shows, or None for the terminal's default colours."""
@@ -32,6 +33,7 @@ def parse_capture(text, columns=80):
     """capture-pane -e output into rows of cells (fg and bg as PC colour numbers)."""
     rows = []
     fg = bg = None
+    bold = reverse = False
     for line in text.split("\n"):
         cells = []
         i = 0
@@ -47,6 +49,11 @@ def parse_capture(text, columns=80):
                     c = codes[j]
                     if c == 0:
                         fg = bg = None
+                        bold = reverse = False
+                    elif c in (1, 22):
+                        bold = c == 1
+                    elif c in (7, 27):
+                        reverse = c == 7
                     elif 30 <= c <= 37:
                         fg = ANSI[c]
                     elif 90 <= c <= 97:
@@ -62,10 +69,10 @@ def parse_capture(text, columns=80):
                     j += 1
                 i += m.end()
                 continue
-            cells.append(Cell(line[i], fg, bg))
+            cells.append(Cell(line[i], fg, bg, bold, reverse))
             i += 1
         while len(cells) < columns:
-            cells.append(Cell(" ", fg, bg))
+            cells.append(Cell(" ", fg, bg, bold, reverse))
         rows.append(cells)
     return rows
 

@@ -193,16 +193,20 @@ class Latin1Terminal(unittest.TestCase):
         self.env = {"LANG": "de_DE.ISO-8859-1", "LOCPATH": self.locales, "TERM": "xterm",
                     "PATH": "/usr/bin:/bin"}
 
-    def test_menu_shows_latin1_letters_and_ascii_lines(self):
-        out, status = run_on_pty([b"MENU", b"Caf\xe9", b"Gr\xf6\xdfe", b"\xa4"], self.env,
-                                 b"F1 = Info", b"b")
-        self.assertEqual(status, 2)
-        self.assertIn(b"A. Caf\xe9", out)
-        self.assertIn(b"B. Gr\xf6\xdfe", out)
-        # ¤ is not in code page 437: '?'.
-        self.assertIn(b"C. ?", out)
-        self.assertIn(b"\x1b[1H+-", out)  # the frame's corner and line
-        self.assertNotIn(b"\xe2", out, "UTF-8 reached a Latin-1 terminal")
+    def test_menu_shows_latin1_letters_and_the_terminals_lines(self):
+        """The frame's corner and line in the entry's line-drawing set (xterm's ESC ( 0), or as
+        ASCII stand-ins where the entry has none (sun)."""
+        for term, corner in (("xterm", b"\x1b[1H\x1b(0lq"), ("sun", b"\x1b[1H+-")):
+            with self.subTest(TERM=term):
+                out, status = run_on_pty([b"MENU", b"Caf\xe9", b"Gr\xf6\xdfe", b"\xa4"],
+                                         dict(self.env, TERM=term), b"F1 = Info", b"b")
+                self.assertEqual(status, 2)
+                self.assertIn(b"A. Caf\xe9", out)
+                self.assertIn(b"B. Gr\xf6\xdfe", out)
+                # ¤ is not in code page 437: '?'.
+                self.assertIn(b"C. ?", out)
+                self.assertIn(corner, out)
+                self.assertNotIn(b"\xe2", out, "UTF-8 reached a Latin-1 terminal")
 
     def test_question_keys_typed_in_latin1(self):
         out, status = run_on_pty([b"ASK", b"L\xf6schen? (\xc4/\xd6) ", b"\xc4\xd6"], self.env,
@@ -212,12 +216,17 @@ class Latin1Terminal(unittest.TestCase):
         self.assertIn(b"L\xf6schen? (\xc4/\xd6) ", out)
         self.assertEqual(out.count(b"\x07"), 2)
 
-    def test_the_c_locale_keeps_ascii_stand_ins(self):
-        env = dict(self.env, LANG="C")
-        out, status = run_on_pty([b"MENU", "Café".encode()], env, b"F1 = Info", b"\x1b")
-        self.assertEqual(status, 0)
-        self.assertIn(b"A. Caf+-", out)
-        self.assertIn(b"\x1b[1H+-", out)
+    def test_the_c_locale_takes_bytes_as_code_page_characters(self):
+        """UTF-8's é is two bytes of code page 437 in the C locale: a tee, shown in the entry's
+        line-drawing set where it has one, and a sign that has only its ASCII stand-in."""
+        for term, text, corner in (("xterm", b"A. Caf\x1b(0t\x1b(B-", b"\x1b[1H\x1b(0lq"),
+                                   ("sun", b"A. Caf+-", b"\x1b[1H+-")):
+            with self.subTest(TERM=term):
+                env = dict(self.env, LANG="C", TERM=term)
+                out, status = run_on_pty([b"MENU", "Café".encode()], env, b"F1 = Info", b"\x1b")
+                self.assertEqual(status, 0)
+                self.assertIn(text, out)
+                self.assertIn(corner, out)
 
 
 if __name__ == "__main__":

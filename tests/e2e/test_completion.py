@@ -146,6 +146,8 @@ class Completion(harness.InstalledTest):
             ("KZCP=86", 1, ["$ KZCP=86", "860  861  862  863  865  866  869"]),
             ("KZOUT=", 1, ["$ KZOUT=", "number  text"]),
             ("export KZOUT=T", 1, ["$ export KZOUT=text"]),
+            ("KZSCREEN=", 1, ["$ KZSCREEN=restore"]),
+            ("export KZSCREEN=R", 1, ["$ export KZSCREEN=restore"]),
             ("export ACCESSIBLE=", 1, ["$ export ACCESSIBLE=1"]),
         ]
         shown = self.typed_in(lambda d: ["zsh", "-i"], ".zshrc", rc,

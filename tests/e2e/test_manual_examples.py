@@ -74,7 +74,8 @@ class ManualExamples(TerminalTest):
 
     def test_every_example_has_a_run(self):
         # The batch file's runs under Wine, in tests/e2e_wine/test_wine_answer.py.
-        markers = ["Deploy to production?", "T:Tools", "E:SITE_A", "T:Check out", "T:Printer"]
+        markers = ["Deploy to production?", "T:Tools", "E:SITE_A", "T:Check out", "T:Read a log",
+                   "T:Printer"]
         self.assertEqual(len(self.examples), len(markers), "each example is run below")
         for marker in markers:
             self.example(marker)
@@ -143,6 +144,24 @@ class ManualExamples(TerminalTest):
                 term.keys(*keys)
                 self.assertEqual(term.exit_status(), 0)
                 term.wait_for(lambda: on_a_row_of_its_own(term, written), what=repr(written))
+
+    def test_screen_given_back(self):
+        for keys, written in ((["Down", "Enter"], "reading auth.log"),
+                              (["Escape"], "reading nothing")):
+            with self.subTest(keys=keys):
+                term = self.run_example("T:Read a log")
+                term.wait_text("B. auth.log")
+                self.assertNotIn("Pick a log to read.", term.text())
+                term.keys(*keys)
+                self.assertEqual(term.exit_status(), 0)
+                term.wait_for(lambda: on_a_row_of_its_own(term, written), what=repr(written))
+                # The script's line and the output before it are there again, the answer
+                # right below them.
+                rows = [row.rstrip() for row in term.rows()]
+                at = rows.index("Pick a log to read.")
+                self.assertEqual(rows[at - 1], "40")
+                self.assertEqual(rows[at + 1], written)
+                self.assertNotIn("Executing:", term.text())
 
 
 if __name__ == "__main__":

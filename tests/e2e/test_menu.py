@@ -129,7 +129,6 @@ class Frame(MenuTest):
         ("default place", {}, (5, 30, 11, 50), COLOUR),
         ("monochrome", {"KZCLR": "MONO"}, (5, 30, 11, 50), MONO),
         ("KZP=0210", {"KZP": "0210"}, (2, 10, 8, 30), COLOUR),
-        ("NO_COLOR", {"NO_COLOR": "1"}, (5, 30, 11, 50), MONO),
         ("KZCLR wins over NO_COLOR", {"KZCLR": "COLOR", "NO_COLOR": "1"}, (5, 30, 11, 50),
          COLOUR),
     ]
@@ -154,6 +153,32 @@ class Frame(MenuTest):
                 # Esc leaves the screen as it was, row 23 included.
                 self.assertEqual(term.rows(), shown)
                 self.assertEqual([[c.attr() for c in r] for r in term.cells()], cells)
+
+
+class NoColor(MenuTest):
+    def test_no_color_draws_the_monochrome_scheme_without_colours(self):
+        """NO_COLOR (KZCLR unset): no colour at all, the items in reverse as the monochrome
+        scheme's 0x70, the bar and the frame bold as its 0x0F."""
+        term = self.terminal(kz(*TOOLS), env={"NO_COLOR": "1"}, before="clear;")
+        term.wait_for(lambda: term.cells()[8][34].ch == "A" and term.cells()[10][34].ch == "C",
+                      what="the menu")
+        rows, cells = term.rows(), term.cells()
+        earlier = harness.long_date(time.localtime())
+        grid = Grid()
+        frame(grid, earlier if earlier in rows[2] else harness.long_date(time.localtime()),
+              space_field(self, rows[23], 45), None)
+        box(grid, 5, 30, 11, 50, "Tools", ["Editor", "Paint Shop", "Quit"], 1, 1, MONO)
+        self.assertEqual(rows, grid.rows(), "\n".join(rows))
+        self.assertEqual([(r, c) for r in range(25) for c in range(80)
+                          if cells[r][c].fg is not None or cells[r][c].bg is not None], [],
+                         "colours")
+        for column in range(32, 48):
+            bar, item = cells[8][column], cells[9][column]
+            self.assertEqual((bar.bold, bar.reverse), (True, False), f"bar, column {column}")
+            self.assertEqual((item.bold, item.reverse), (False, True), f"item, column {column}")
+        self.assertTrue(cells[0][0].bold and not cells[0][0].reverse, "the frame")
+        term.keys("Escape")
+        self.check_exit(term, 0)
 
 
 class Choosing(MenuTest):

@@ -99,6 +99,10 @@ std::uint8_t fake_platform::attr_at(int row, int column) const {
 bool fake_platform::has_terminal() { return terminal; }
 
 void fake_platform::present(const kz::screen_frame& frame) {
+  if (own_screen_leaves > 0 && !on_own_screen) {
+    ++presents_after_leaving;
+    return;
+  }
   shown = *frame.cells;
   ++presents;
   if (keep_presents) {
@@ -213,6 +217,29 @@ void fake_platform::terminal_new_line() {
   tty_put('\n');
 }
 
+bool fake_platform::enter_own_screen() {
+  if (!own_screen_available || !terminal || on_own_screen) {
+    return false;
+  }
+  on_own_screen = true;
+  ++own_screen_entries;
+  shell_rows_ = tty_rows;
+  shell_cursor_ = cursor;
+  tty_rows.assign(25, std::string(80, ' '));
+  shown = kz::cell_grid{};
+  return true;
+}
+
+void fake_platform::leave_own_screen() {
+  if (!on_own_screen) {
+    return;
+  }
+  on_own_screen = false;
+  ++own_screen_leaves;
+  tty_rows = shell_rows_;
+  cursor = shell_cursor_;
+}
+
 std::optional<std::uint16_t> fake_platform::read_key(std::optional<std::int64_t> deadline_ns) {
   if (keep_presents) {
     presents_at_wait.push_back(presented.size());
@@ -296,6 +323,7 @@ std::string fake_platform::environment_source(std::size_t index) {
 void fake_platform::set_closing_line(std::string line) { closing_line = std::move(line); }
 
 void fake_platform::exit_process(int code) {
+  leave_own_screen();
   if (closing_line) {
     out += *closing_line + '\n';
   }

@@ -51,6 +51,8 @@ class fake_platform : public kz::platform {
   // When the keys run out, a wait without limit fails the test (the program waited for a key
   // the test never gives); false gives Esc instead, like piped input at its end.
   bool fail_when_out_of_keys = true;
+  // The machine has a screen of the program's own to give (enter_own_screen).
+  bool own_screen_available = true;
   std::uint64_t free = 12'345'678;
   std::string cwd = "/home/user";
   std::string release = "6.1.0-18-amd64";
@@ -83,6 +85,13 @@ class fake_platform : public kz::platform {
   std::vector<std::size_t> presents_at_wait;
   // The last screen presented before key wait w (0 first), blank when there was none.
   const kz::cell_grid& screen_at_wait(std::size_t w) const;
+  // On the program's own screen now; how often it was entered and left. tty_rows and cursor
+  // are the own screen's while on it, and the terminal's own again once it is left; presents
+  // after that are counted and change nothing.
+  bool on_own_screen = false;
+  int own_screen_entries = 0;
+  int own_screen_leaves = 0;
+  int presents_after_leaving = 0;
   int cursor_queries = 0;  // calls of terminal_cursor
   int bells = 0;
   std::vector<std::pair<unsigned, unsigned>> tones;  // frequency, milliseconds
@@ -108,6 +117,8 @@ class fake_platform : public kz::platform {
   void write_stderr(std::string_view message) override;
   void write_terminal(std::string_view glyphs) override;
   void terminal_new_line() override;
+  bool enter_own_screen() override;
+  void leave_own_screen() override;
   std::optional<std::uint16_t> read_key(std::optional<std::int64_t> deadline_ns) override;
   std::optional<std::uint16_t> discard_typeahead() override;
   std::int64_t monotonic_ns() override;
@@ -137,6 +148,9 @@ class fake_platform : public kz::platform {
     std::int64_t by_ns;
   };
   std::vector<time_step> time_steps_;
+  // The terminal's own screen while the program's is shown.
+  std::vector<std::string> shell_rows_;
+  kz::screen_position shell_cursor_;
   void tty_put(char c);
   void tty_glyph(char c);
   void tty_scroll();

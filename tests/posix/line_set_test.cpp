@@ -50,7 +50,7 @@ TEST(LineSet, UsedOnlyOutsideUtf8WhereTheEntryHasOne) {
   for (const auto& c : cases) {
     const line_set set = line_set_of_entry(c.entry, c.utf8);
     EXPECT_EQ(!set.enter.empty(), c.used) << c.what;
-    EXPECT_EQ(line_set_char(set, 0xCD) != 0, c.used) << c.what;
+    EXPECT_EQ(line_set_char(set, console_code_page(), 0xCD) != 0, c.used) << c.what;
   }
   const line_set set = line_set_of_entry(entry_with_set(), false);
   EXPECT_EQ(set.exit, "\x0f");
@@ -98,26 +98,27 @@ TEST(LineSet, TheCodePagesGlyphsInTheSet) {
       {' ', "a blank", 0, 0},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(line_set_char(vt100, c.byte), c.vt100) << c.what;
-    EXPECT_EQ(line_set_char(with_arrows, c.byte), c.with_arrows) << c.what;
+    EXPECT_EQ(line_set_char(vt100, console_code_page(), c.byte), c.vt100) << c.what;
+    EXPECT_EQ(line_set_char(with_arrows, console_code_page(), c.byte), c.with_arrows) << c.what;
   }
   const line_set arrows = line_set_of_entry(entry_with_set("+>,<-^.v"), false);
-  EXPECT_EQ(line_set_char(arrows, 0x18), '^');
-  EXPECT_EQ(line_set_char(arrows, 0x19), 'v');
-  EXPECT_EQ(line_set_char(arrows, 0x1A), '>');
-  EXPECT_EQ(line_set_char(arrows, 0x1B), '<');
+  EXPECT_EQ(line_set_char(arrows, console_code_page(), 0x18), '^');
+  EXPECT_EQ(line_set_char(arrows, console_code_page(), 0x19), 'v');
+  EXPECT_EQ(line_set_char(arrows, console_code_page(), 0x1A), '>');
+  EXPECT_EQ(line_set_char(arrows, console_code_page(), 0x1B), '<');
 }
 
 // Another code page's drawing characters find the set by their glyphs, not by their bytes.
 TEST(LineSet, AnotherCodePage) {
   const line_set vt100 = line_set_of_entry(entry_with_set(), false);
   ASSERT_TRUE(select_code_page(850));
-  const char corner = line_set_char(vt100, 0xC9);  // still the double corner
-  const char accent = line_set_char(vt100, 0xB5);  // 850's capital A acute, 437's tee
+  const code_page_view page = console_code_page();
+  const char corner = line_set_char(vt100, page, 0xC9);  // still the double corner
+  const char accent = line_set_char(vt100, page, 0xB5);  // 850's capital A acute, 437's tee
   select_code_page(437);
   EXPECT_EQ(corner, 'l');
   EXPECT_EQ(accent, 0);
-  EXPECT_EQ(line_set_char(vt100, 0xB5), 'u');
+  EXPECT_EQ(line_set_char(vt100, console_code_page(), 0xB5), 'u');
 }
 
 }  // namespace

@@ -210,6 +210,44 @@ TEST(Terminfo, CapabilitiesByPlaceAreTheNamedOnes) {
   }
 }
 
+// The alternate screen is the entry's smcup and rmcup where they switch screens (?47, ?1047,
+// ?1049), padding out and CSI as ESC [; where smcup does something else, or is missing, there
+// is none.
+TEST(Terminfo, AlternateScreenOnlyWhereTheEntrySwitches) {
+  const struct {
+    const char* type;
+    const char* enter;
+    const char* leave;
+  } cases[] = {
+      {"xterm", "\x1b[?1049h\x1b[22;0;0t", "\x1b[?1049l\x1b[23;0;0t"},
+      {"screen", "\x1b[?1049h", "\x1b[?1049l"},
+      {"tmux-256color", "\x1b[?1049h", "\x1b[?1049l"},
+      {"rxvt-unicode", "\x1b[?1049h", "\x1b[r\x1b[?1049l"},
+      {"xterm-r6",
+       "\x1b"
+       "7\x1b[?47h",
+       "\x1b[2J\x1b[?47l\x1b"
+       "8"},
+      {"mgt", "\x1b[?1048h\x1b[?1047h", "\x1b[?1047l\x1b[?1048l"},
+      {"xterm-8bit", "\x1b[?1049h", "\x1b[?1049l"},
+      {"vt100", "", ""},
+      {"linux", "", ""},
+      {"vt220", "", ""},
+      // smcup sets a mode, or clears and sets a scroll region, with padding: no second screen.
+      {"amiga-vnc", "", ""},
+      {"aaa", "", ""},
+  };
+  for (const auto& c : cases) {
+    const terminfo_facts facts = terminfo_read(c.type);
+    if (!facts.found) {
+      continue;  // not in this terminfo database (ncurses-term holds the rarer ones)
+    }
+    EXPECT_EQ(facts.enter_screen, c.enter) << c.type;
+    EXPECT_EQ(facts.leave_screen, c.leave) << c.type;
+  }
+  EXPECT_TRUE(terminfo_read("no-such-terminal-type").enter_screen.empty());
+}
+
 // The entries of tmux and GNU screen erase in their default colours: blanks are sent there.
 TEST(Terminfo, EntriesWithoutBackColourErase) {
   for (const char* type : {"tmux-256color", "screen", "vt100"}) {

@@ -129,6 +129,19 @@ TEST(VideoAttributes, StringsOfTheEntry) {
       {"magic cookies", entry({"\x1b[7m", "\x1b[7m", "", "\x1b[m"}, 1), {"", "", ""}},
       {"magic cookies that take no cell", entry({"", "\x1b[7m", "", "\x1b[m"}, 0), {"", "", ""}},
       {"none at all", entry({"", "", "", "\x1b[m"}), {"", "", "\x1b[m"}},
+      // Entries that give their attributes as colours keep what is left of them.
+      {"xterm-pcolor",
+       entry({"\x1b[7;34m", "\x1b[7;31m", "\x1b[1;43m", "\x1b[m"}),
+       {"\x1b[7m", "\x1b[1m", "\x1b[m"}},
+      {"linux-m2: bold a colour alone, the reset with one",
+       entry({"\x1b[7m", "\x1b[7m", "\x1b[33m", "\x1b[;37m"}),
+       {"\x1b[7m", "", "\x1b[m"}},
+      {"standout a colour alone, and no rev: no reverse",
+       entry({"", "\x1b[31;47m", "\x1b[1m", "\x1b[m"}),
+       {"", "\x1b[1m", "\x1b[m"}},
+      {"a colour of its own (38;5;n)",
+       entry({"\x1b[7;38;5;196m", "", "", "\x1b[m"}),
+       {"\x1b[7m", "", "\x1b[m"}},
   };
   for (const auto& c : cases) {
     const video_strings s = video_strings_of_entry(c.entry);

@@ -31,6 +31,15 @@ std::string posix_platform::environment_source(std::size_t index) {
 
 void posix_platform::set_closing_line(std::string line) { closing_line_ = std::move(line); }
 
+void posix_platform::learn_closing_line_start() {
+  // After the program's own screen the line follows the shell's text or the DEBUG line, whose
+  // end the terminal knows: asked while the terminal is still raw, so the reply is not echoed.
+  if (closing_line_ && tty_.stdout_on_tty && own_.left && !cursor_.cache && !tty_.lost &&
+      !stop_.given_back) {
+    terminal_cursor();
+  }
+}
+
 void posix_platform::write_closing_line() {
   if (!closing_line_) {
     return;

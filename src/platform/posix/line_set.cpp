@@ -120,11 +120,11 @@ line_set line_set_of_entry(const terminfo_facts& entry, bool utf8) {
   return set;
 }
 
-char line_set_char(const line_set& set, std::uint8_t byte) {
+char line_set_char(const line_set& set, code_page_view page, std::uint8_t byte) {
   if (set.enter.empty()) {
     return 0;
   }
-  const char name = line_name(code_page_to_unicode(console_code_page(), byte));
+  const char name = line_name(code_page_to_unicode(page, byte));
   return name == 0 ? 0 : set.by_name[static_cast<unsigned char>(name)];
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "console/code_page_text.hpp"
 #include "platform/posix/terminfo.hpp"
 
 namespace kz {
@@ -26,9 +27,9 @@ struct line_set {
 // shows as letters. Otherwise an empty one: the glyphs keep their stand-ins.
 line_set line_set_of_entry(const terminfo_facts& entry, bool utf8);
 
-// The character that shows the code page byte's glyph in the set, or 0 where the set has no
+// The character that shows the byte's glyph of the code page in the set, or 0 where the set has no
 // form for it: lines, corners and tees (double ones as the set's single ones), the shades (its
 // checkerboard), the full block, the diamond and the arrows.
-char line_set_char(const line_set& set, std::uint8_t byte);
+char line_set_char(const line_set& set, code_page_view page, std::uint8_t byte);
 
 }  // namespace kz

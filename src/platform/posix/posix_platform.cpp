@@ -59,8 +59,8 @@ posix_platform::posix_platform(bool utf8, character_choice characters)
 const terminfo_facts& posix_platform::terminal_entry() {
   if (!terminfo_) {
     terminfo_ = terminfo_read(getenv("TERM"));
-    presenter_use_erase(screen_.presenter, terminfo_->back_colour_erase,
-                        terminfo_->erase_characters);
+    presenter_use_entry(screen_.presenter, *terminfo_);
+    signals_reset_on_fault(presenter_fault_reset(screen_.presenter));
   }
   return *terminfo_;
 }
@@ -156,6 +156,10 @@ void posix_platform::screen_after_resume() {
   screen_.presenter.line_feed_moves_down = tty_.raw;
   presenter_resize(screen_.presenter, tty_.window);
   presenter_forget(screen_.presenter);
+  // The stop left the program's own screen for the shell's; the frame goes back onto it.
+  if (own_.wanted) {
+    show_own_screen();
+  }
   redraw();
 }
 
@@ -184,6 +188,8 @@ std::string_view posix_platform::screen_teardown_unseen() {
 
 void posix_platform::screen_forget_cursor() { presenter_forget_cursor(screen_.presenter); }
 
+void posix_platform::screen_forget_all() { presenter_forget(screen_.presenter); }
+
 void posix_platform::redraw() {
   if (!screen_.presented || tty_.fd < 0) {
     return;
@@ -195,6 +201,8 @@ void posix_platform::redraw() {
   write_frame(frame);
   cursor_after_redraw(frame);
 }
+
+void posix_platform::forget_last_frame() { screen_.presented = false; }
 
 void posix_platform::note_parent_gone() {
   if (getppid() == tty_.parent_at_start) {
@@ -220,7 +228,8 @@ void posix_platform::look_after_parent() {
 bool posix_platform::has_terminal() { return tty_.fd >= 0 && terminal_entry().cursor_addressing; }
 
 void posix_platform::present(const screen_frame& frame) {
-  if (!has_terminal() || frame.cells == nullptr) {
+  // Once the program's own screen is given back, nothing is drawn on the terminal's.
+  if (!has_terminal() || frame.cells == nullptr || own_.left) {
     return;
   }
   screen_.last_cells = *frame.cells;
@@ -232,6 +241,7 @@ void posix_platform::present(const screen_frame& frame) {
 }
 
 void posix_platform::exit_process(int code) {
+  learn_closing_line_start();
   restore_terminal();
   // While the handlers stand: a reader that has gone makes the write fail, not end the run.
   // They stay: the process ends here, and removing them would only cost system calls.

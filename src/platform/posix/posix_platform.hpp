@@ -108,6 +108,22 @@ struct drawn_screen {
   screen_frame last_frame;
 };
 
+// The screen of the program's own, the terminal's alternate screen (KZSCREEN=restore);
+// own_screen.cpp owns it.
+struct own_screen_link {
+  // The program draws on it: it is shown whenever the terminal is ours (a stop leaves it until
+  // the continue).
+  bool wanted = false;
+  // The terminal shows it now.
+  bool shown = false;
+  // It was given back for good: nothing more is drawn.
+  bool left = false;
+  // The terminal's cursor on its own screen when it was left for ours, where leaving ours puts
+  // it back, while the window keeps the size it had then.
+  std::optional<screen_position> cursor_before;
+  unsigned window_changes = 0;
+};
+
 class posix_platform final : public platform {
  public:
   // Opens the terminal, enters raw mode and installs the signal handlers; without a terminal,
@@ -136,6 +152,8 @@ class posix_platform final : public platform {
   void write_stderr(std::string_view message) override;
   void write_terminal(std::string_view glyphs) override;
   void terminal_new_line() override;
+  bool enter_own_screen() override;
+  void leave_own_screen() override;
   std::optional<std::uint16_t> read_key(std::optional<std::int64_t> deadline_ns) override;
   std::optional<std::uint16_t> discard_typeahead() override;
   std::int64_t monotonic_ns() override;
@@ -154,6 +172,18 @@ class posix_platform final : public platform {
  private:
   // closing_line.cpp: the last line on standard output, once the terminal is given back.
   void write_closing_line();
+  // Before the terminal is given back: where the closing line is to start, when that is not
+  // known.
+  void learn_closing_line_start();
+
+  // own_screen.cpp: the alternate screen.
+  // Enters it: the entry's smcup and a blank screen, nothing of it known; the terminal's cursor
+  // on its own screen is learnt first.
+  void show_own_screen();
+  // The entry's rmcup appended to out when the alternate screen is shown, after the presenter's
+  // teardown (the colours and the cursor's look given back on it); the cursor is then the one
+  // the terminal's own screen kept.
+  void append_leave_own_screen(std::string& out);
 
   // posix_platform.cpp: what a recorded signal makes of the run.
   // Acts on the signals recorded by the handlers.
@@ -162,6 +192,8 @@ class posix_platform final : public platform {
   void act_on_ending_signal();
   [[noreturn]] void end_by_signal(int signal_number);
   void redraw();
+  // The last frame is gone with the screen it was drawn on: it is not drawn again.
+  void forget_last_frame();
   // The screen's side of a stop and a continue: before the terminal is given back, a
   // full-screen frame's cursor goes to the bottom line; at a resume the whole screen is drawn
   // again for the terminal as it is now; after a continue that changed nothing a full-screen
@@ -178,6 +210,8 @@ class posix_platform final : public platform {
   void screen_teardown_to(std::string& out);
   std::string_view screen_teardown_unseen();
   void screen_forget_cursor();
+  // The terminal shows a screen of which nothing is known: the presenter forgets what it knew.
+  void screen_forget_all();
   // The parent died (its signal came, or it died before it could be asked for): the terminal is
   // looked at now and a few times more, in case the shell takes it back.
   void note_parent_gone();
@@ -203,10 +237,12 @@ class posix_platform final : public platform {
   void close_terminal();
   // Raw mode on the terminal; false when it could not be set.
   bool enter_raw_mode();
-  // Default colours, cursor shown, the saved modes back; each only if it was changed.
+  // Default colours, cursor shown, the terminal's own screen, the saved modes back; each only
+  // if it was changed.
   void restore_terminal();
-  // The same for a terminal that went to the shell for good: the reset is sent without waiting
-  // and the modes put back only while they are still the ones raw mode set; nothing is drawn.
+  // The same for a terminal that went to the shell for good: the reset (and the way off the
+  // alternate screen) is sent without waiting and the modes put back only while they are still
+  // the ones raw mode set; nothing is drawn.
   void restore_lost_terminal(std::string_view reset);
   // The terminal's modes are still the ones raw mode set.
   bool modes_ours() const;
@@ -294,6 +330,10 @@ class posix_platform final : public platform {
   // A message on the same terminal followed standard output's text: that text is not written
   // over past it.
   void cursor_after_message();
+  // The program's own screen was left: the cursor is the one the terminal's own screen kept,
+  // at (nullopt: not known).
+  void cursor_after_own_screen(std::optional<screen_position> at);
+
   // The TERM entry's facts, read through the library once, when first needed: a run that
   // neither draws on the terminal nor reads a key never reads it.
   const terminfo_facts& terminal_entry();
@@ -308,6 +348,7 @@ class posix_platform final : public platform {
   cursor_reports reports_;
   cursor_place cursor_;
   drawn_screen screen_;
+  own_screen_link own_;
   // The environment, decoded once when first asked for.
   std::optional<std::vector<std::string>> environment_;
   std::span<const char* const> arguments_;

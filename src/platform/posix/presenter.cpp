@@ -36,6 +36,7 @@ void forget_hidden_cells(presenter_state& p) {
 void forget_cells(presenter_state& p) {
   p.shown.fill(cell{});
   p.sgr = sgr_unknown;
+  p.lines_enabled = false;
   p.cursor_at.reset();
   p.cursor_target.reset();
   if (p.full_screen) {
@@ -58,12 +59,21 @@ void scroll_terminal(presenter_state& p, int scrolls) {
 }
 
 void clear_terminal(presenter_state& p, std::uint8_t attribute) {
-  use_attribute(p, attribute);
+  const bool in_reverse = !p.colours && video_of_attribute(attribute).reverse;
+  // Without colours a clear in reverse blanks the window in the default rendition: the rest of a
+  // larger window stays plain, as terminals that erase in reverse would not keep it.
+  if (in_reverse) {
+    use_default_colours(p);
+  } else {
+    use_attribute(p, attribute);
+  }
   p.out += erase_display;
   // A terminal that erases in the colour set now shows blanks in the attribute's background,
   // and on a blank only the background is seen; one that erases in its default colours shows
-  // blanks of no colour of ours, so the screen's blanks are still sent there.
-  p.shown.fill(p.erase_in_colour ? cell{' ', attribute, true} : cell{});
+  // blanks of no colour of ours, so the screen's blanks are still sent there. No terminal
+  // erases in reverse video: without colours, blanks in reverse are still sent.
+  const bool erased_as_blanks = p.erase_in_colour && !in_reverse;
+  p.shown.fill(erased_as_blanks ? cell{' ', attribute, true} : cell{});
   forget_hidden_cells(p);
   p.full_screen = true;
   p.full_screen_attribute = attribute;
@@ -104,6 +114,19 @@ void presenter_forget_cursor(presenter_state& p) {
 void presenter_use_erase(presenter_state& p, bool erase_in_colour, bool erase_characters) {
   p.erase_in_colour = erase_in_colour;
   p.erase_characters = erase_in_colour && erase_characters;
+}
+
+void presenter_use_entry(presenter_state& p, const terminfo_facts& entry) {
+  presenter_use_erase(p, entry.back_colour_erase, entry.erase_characters);
+  p.entry_colours = !entry.found || entry.colours >= 8;
+  p.video = video_strings_of_entry(entry);
+  p.lines = line_set_of_entry(entry, p.utf8);
+  // An entry whose reset enters its line-drawing set (aaa-60-dec-rv's ESC [ 7 m SO) has it
+  // ended after the reset, so that no letter is drawn in the set.
+  if (!p.lines.enter.empty() && p.video.reset.find(p.lines.enter) != std::string::npos) {
+    p.video.reset += p.lines.exit;
+  }
+  p.colours = p.entry_colours;
 }
 
 namespace {
@@ -179,19 +202,38 @@ void append_to(presenter_state& p, std::string& out, Step step) {
 
 void render(presenter_state& p, const screen_frame& frame) {
   p.page = console_code_page();
+  // Colours, or video attributes alone: the record of what the terminal shows is in the other's
+  // terms after a change.
+  const bool colours = p.entry_colours && frame.colours;
+  if (colours != p.colours) {
+    p.colours = colours;
+    forget_cells(p);
+  }
   render_pass r{p, !frame.direct_mode, false};
   start_render(r, frame);
   clear_or_scroll(r, frame);
   if (frame.cells != nullptr) {
     draw_changed_rows(r, *frame.cells);
   }
+  // The set is never left on between frames: what follows is moves and sequences.
+  end_lines(p);
   finish_render(r, frame);
+}
+
+// The line-drawing set ended once more, whatever the record says: a write cut short may have
+// left the terminal in it.
+void end_lines_for_good(presenter_state& p) {
+  if (p.lines_used) {
+    p.out += p.lines.exit;
+    p.lines_on = false;
+  }
 }
 
 void teardown(presenter_state& p) {
   settle_cursor(p);
+  end_lines_for_good(p);
   if (p.colours_changed && p.sgr != sgr_default) {
-    p.out += sgr_reset;
+    p.out += rendition_reset(p);
     p.sgr = sgr_default;
   }
   if (p.cursor_visible == false) {
@@ -234,13 +276,21 @@ std::string_view presenter_teardown(presenter_state& p) {
 
 std::string_view presenter_teardown_unseen(presenter_state& p) {
   p.out.clear();
+  end_lines_for_good(p);
   if (p.colours_changed || p.cursor_visible.has_value()) {
-    p.out += sgr_reset;
+    p.out += rendition_reset(p);
     p.out += show_cursor;
   }
   p.sgr = sgr_default;
   p.cursor_visible = true;
   return p.out;
+}
+
+std::string presenter_fault_reset(const presenter_state& p) {
+  std::string out = p.lines.exit;
+  out += p.entry_colours ? sgr_reset : std::string_view(p.video.reset);
+  out += show_cursor;
+  return out;
 }
 
 screen_position screen_to_window(screen_position at, window_size window) {

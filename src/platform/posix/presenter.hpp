@@ -12,6 +12,9 @@
 
 #include "console/code_page_text.hpp"
 #include "console/platform.hpp"
+#include "platform/posix/line_set.hpp"
+#include "platform/posix/terminfo.hpp"
+#include "platform/posix/video_attributes.hpp"
 
 namespace kz {
 
@@ -33,7 +36,8 @@ struct presenter_state {
   // What the terminal shows in the screen's cells; known is false where it is not known.
   cell_grid shown{};
   // The attribute of the last colour sequence sent; sgr_default after SGR 0, sgr_unknown when
-  // the terminal's colours are not known.
+  // the terminal's colours are not known. Without colours, an attribute whose video attributes
+  // the terminal shows, sgr_default after the entry's reset.
   int sgr = sgr_unknown;
   // A colour was sent: SGR 0 is due when the terminal is given back.
   bool colours_changed = false;
@@ -49,6 +53,21 @@ struct presenter_state {
   // What the terminal's entry says of its erases (see presenter_use_erase).
   bool erase_in_colour = false;
   bool erase_characters = false;
+  // What the terminal's entry says of its colours, video attributes and line-drawing set (see
+  // presenter_use_entry).
+  bool entry_colours = true;
+  video_strings video = video_strings_of_entry(terminfo_facts{});
+  line_set lines;
+  // The frame being drawn is drawn in colours: the entry has them and the frame wants them.
+  bool colours = true;
+  // The line-drawing set is on: only its characters may follow until it is ended.
+  bool lines_on = false;
+  // The set's enacs went out since the terminal was last known.
+  bool lines_enabled = false;
+  // The set was used: the way out ends it, whatever a cut write left.
+  bool lines_used = false;
+  // Scratch room for a change of video attributes, kept to spare an allocation per change.
+  std::string video_change;
   // A clear of the whole screen stands, with nothing scrolled since: after a resize the window is
   // cleared again before the cells are drawn.
   bool full_screen = false;
@@ -59,7 +78,8 @@ struct presenter_state {
   std::string out;
 };
 
-// A presenter for a terminal of that size that shows nothing known yet.
+// A presenter for a terminal of that size that shows nothing known yet: an ANSI terminal of 16
+// colours until the entry says otherwise.
 void presenter_reset(presenter_state& p, window_size window, bool utf8);
 // The window changed size: everything known is drawn again at its new place.
 void presenter_resize(presenter_state& p, window_size window);
@@ -73,6 +93,10 @@ void presenter_forget_cursor(presenter_state& p);
 // (EL) where that is the window's edge, in place (ECH) elsewhere. Nothing is ever sent that a
 // terminal could ignore and lose cells by.
 void presenter_use_erase(presenter_state& p, bool erase_in_colour, bool erase_characters);
+// What the terminal's entry says, its erases included: colours where it has 8 or more (or where
+// there is no entry), else the PC attributes by its video attributes; its line-drawing set for
+// the line glyphs outside UTF-8.
+void presenter_use_entry(presenter_state& p, const terminfo_facts& entry);
 // The bytes that bring the terminal up to date with the frame, appended to out: the terminal's
 // own buffer, so that they are built where they are written from.
 void presenter_render_to(presenter_state& p, const screen_frame& frame, std::string& out);
@@ -90,6 +114,9 @@ std::string_view presenter_teardown(presenter_state& p);
 // For a terminal whose last bytes were dropped (it went to the shell): default colours and the
 // cursor shown, whatever the record says, when anything was ever sent; the cursor not moved.
 std::string_view presenter_teardown_unseen(presenter_state& p);
+// What a fault's handler sends the terminal, whatever was sent before: the line-drawing set
+// ended where it may be in use, the default rendition, the cursor shown.
+std::string presenter_fault_reset(const presenter_state& p);
 // A screen position in window coordinates: the screen sits at the window's bottom-left.
 screen_position screen_to_window(screen_position at, window_size window);
 // A window position (0-based) in screen coordinates; the row is negative above the screen.

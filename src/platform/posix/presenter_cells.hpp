@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/posix/presenter.hpp"
@@ -33,19 +34,28 @@ struct render_pass {
   bool saved = false;
 };
 
-// The colours of an attribute, sent only where they are not the terminal's now; the default
-// colours likewise.
-inline void use_attribute(presenter_state& p, std::uint8_t attribute) {
-  if (p.sgr != attribute) {
-    sequence_sgr_change(p.out, p.sgr, attribute);
-    p.sgr = attribute;
-    p.colours_changed = true;
+// Ends the line-drawing set before anything but its own characters goes out.
+inline void end_lines(presenter_state& p) {
+  if (p.lines_on) {
+    p.out += p.lines.exit;
+    p.lines_on = false;
   }
 }
 
+// What gives the terminal its default rendition back: SGR 0, or the entry's own reset where the
+// attributes are shown without colours.
+inline std::string_view rendition_reset(const presenter_state& p) {
+  return p.colours ? sgr_reset : std::string_view(p.video.reset);
+}
+
+// The colours of an attribute, or without colours its video attributes, sent only where they
+// are not the terminal's now; the default rendition likewise.
+void use_attribute(presenter_state& p, std::uint8_t attribute);
+
 inline void use_default_colours(presenter_state& p) {
   if (p.sgr != sgr_default) {
-    p.out += sgr_reset;
+    end_lines(p);
+    p.out += rendition_reset(p);
     p.sgr = sgr_default;
   }
 }

@@ -52,8 +52,10 @@ constexpr int signal_slots = NSIG;
 constexpr int signal_slots = 65;
 #endif
 
-// Sent to the terminal by a fault handler: colours, cursor shown.
+// Sent to the terminal by a fault handler until the terminal's own is known: colours, cursor
+// shown.
 constexpr std::string_view emergency_reset = "\x1b[0m\x1b[?25h";
+constexpr std::size_t fault_reset_room = 128;
 
 // Everything the handlers and the waits share; nothing else in the program writes it.
 struct signal_record {
@@ -68,6 +70,9 @@ struct signal_record {
   int fault_tty_fd = -1;
   struct termios fault_modes {};
   volatile sig_atomic_t fault_restore_modes = 0;
+  // The reset a fault sends: emergency_reset, or the one the terminal's entry makes.
+  char fault_reset[fault_reset_room] = {};
+  volatile sig_atomic_t fault_reset_size = 0;
   // The actions before ours, put back when the handlers are removed.
   struct sigaction previous[signal_slots] = {};
   bool installed[signal_slots] = {};
@@ -122,8 +127,10 @@ void on_fault(int signal_number) {
     if (record.fault_restore_modes != 0) {
       tcsetattr(record.fault_tty_fd, TCSANOW, &record.fault_modes);
     }
+    const sig_atomic_t size = record.fault_reset_size;
     [[maybe_unused]] const ssize_t written =
-        write(record.fault_tty_fd, emergency_reset.data(), emergency_reset.size());
+        size > 0 ? write(record.fault_tty_fd, record.fault_reset, static_cast<std::size_t>(size))
+                 : write(record.fault_tty_fd, emergency_reset.data(), emergency_reset.size());
   }
   // The handler was reset to the default on entry: this ends the process by the fault.
   raise(signal_number);
@@ -328,6 +335,16 @@ sigset_t signals_caught() {
 }
 
 void signals_restore_modes_on_fault(bool restore) { record.fault_restore_modes = restore ? 1 : 0; }
+
+void signals_reset_on_fault(std::string_view reset) {
+  // Emptied before it is written, so a fault meanwhile sends the plain reset, never half of one.
+  record.fault_reset_size = 0;
+  if (reset.size() > sizeof record.fault_reset) {
+    return;
+  }
+  std::copy(reset.begin(), reset.end(), record.fault_reset);
+  record.fault_reset_size = static_cast<sig_atomic_t>(reset.size());
+}
 
 bool signals_any_pending() { return record.any_pending != 0; }
 

@@ -6,6 +6,8 @@
 #include <signal.h>
 #include <termios.h>
 
+#include <string_view>
+
 namespace kz {
 
 // Which recorded signals a wait must not sleep through: every one in a key wait, only the
@@ -35,6 +37,9 @@ struct sigaction signal_default_action();
 [[noreturn]] void signals_die_by(int signal_number);
 // Whether a fault gives the terminal its modes back: true while raw mode is on.
 void signals_restore_modes_on_fault(bool restore);
+// The reset a fault sends the terminal, as its entry makes it (its line-drawing set ended, its
+// rendition reset, the cursor shown); one too long for the handler's room leaves the plain one.
+void signals_reset_on_fault(std::string_view reset);
 // Puts the actions from before back; nothing writes to the wake-up pipe after it. An exit needs
 // none of it.
 void signals_remove();

@@ -342,4 +342,9 @@ void posix_platform::cursor_after_resume() {
 
 void posix_platform::cursor_after_message() { cursor_.stdout_line.ours = false; }
 
+void posix_platform::cursor_after_own_screen(std::optional<screen_position> at) {
+  cursor_.cache = at;
+  cursor_.wrap_pending = false;
+}
+
 }  // namespace kz

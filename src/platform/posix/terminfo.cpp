@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "console/keys.hpp"
@@ -34,15 +35,34 @@ int put_padded_byte(int byte) {
   return byte;
 }
 
-// A string capability as tputs sends it: the padding ($<n>) left out or made into pad
-// characters, as the entry and the line's speed ask.
+// A string capability as tputs sends it to a terminal it knows: padding ($<n>) only where it is
+// mandatory ($<n/>) or the terminal has no flow control (xon) and its entry a speed from which
+// it needs padding (pb); there tputs makes it into pad characters for the line's speed.
+// (Without a curses screen the library would pad every delay.)
 std::string padded_capability(const char* value) {
   std::string out;
-  if (value != nullptr) {
-    padded_output = &out;
-    tputs(value, 1, put_padded_byte);
-    padded_output = nullptr;
+  if (value == nullptr) {
+    return out;
   }
+  const bool delays_needed = !xon_xoff && padding_baud_rate > 0;
+  std::string needed;
+  for (const char* c = value; *c != '\0'; ++c) {
+    if (c[0] == '$' && c[1] == '<') {
+      const char* end = std::strchr(c, '>');
+      if (end != nullptr) {
+        const std::string_view delay(c, static_cast<std::size_t>(end - c + 1));
+        if (delays_needed || delay.find('/') != std::string_view::npos) {
+          needed += delay;
+        }
+        c = end;
+        continue;
+      }
+    }
+    needed += *c;
+  }
+  padded_output = &out;
+  tputs(needed.c_str(), 1, put_padded_byte);
+  padded_output = nullptr;
   return out;
 }
 
@@ -51,22 +71,52 @@ struct key_capability {
   std::uint16_t key_code;
 };
 
-// Whether the entry's cursor motion is the ANSI one, ESC [ row ; column H with rows and columns
-// counted from 1, padding aside (an 8-bit terminal's entry may give CSI as the one byte 0x9B).
-// Every sequence the layer sends is ANSI; a terminal that moves its cursor another way (VT52's ESC
-// Y, ADM-3A's ESC =, HP's ESC & a) would show them as text.
-bool ansi_cursor_motion(std::string_view cup) {
+// The string without its padding ($<5>, $<2*/>): a delay for the library's output routine to
+// make, not bytes for the terminal.
+std::string without_padding(std::string_view s) {
   std::string plain;
-  for (std::size_t i = 0; i < cup.size(); ++i) {
-    if (cup.substr(i, 2) == "$<") {
-      const std::size_t end = cup.find('>', i);
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s.substr(i, 2) == "$<") {
+      const std::size_t end = s.find('>', i);
       if (end != std::string_view::npos) {
         i = end;
         continue;
       }
     }
-    plain += cup[i];
+    plain += s[i];
   }
+  return plain;
+}
+
+// The entry's smcup and rmcup when they switch to the alternate screen and back: one of the
+// switches' ESC [ ? n h in the first and its ESC [ ? n l in the second. An 8-bit entry's CSI
+// byte becomes ESC [, as everything else the layer sends is 7-bit.
+void read_screen_switch(std::string_view smcup, std::string_view rmcup, terminfo_facts& facts) {
+  const auto seven_bit = [](std::string_view s) {
+    std::string out;
+    for (const char c : without_padding(s)) {
+      out += c == '\x9b' ? std::string("\x1b[") : std::string(1, c);
+    }
+    return out;
+  };
+  std::string enter = seven_bit(smcup);
+  std::string leave = seven_bit(rmcup);
+  for (const std::string_view mode : {"47", "1047", "1049"}) {
+    const std::string set = "\x1b[?" + std::string(mode);
+    if (enter.find(set + "h") != std::string::npos && leave.find(set + "l") != std::string::npos) {
+      facts.enter_screen = std::move(enter);
+      facts.leave_screen = std::move(leave);
+      return;
+    }
+  }
+}
+
+// Whether the entry's cursor motion is the ANSI one, ESC [ row ; column H with rows and columns
+// counted from 1, padding aside (an 8-bit terminal's entry may give CSI as the one byte 0x9B).
+// Every sequence the layer sends is ANSI; a terminal that moves its cursor another way (VT52's ESC
+// Y, ADM-3A's ESC =, HP's ESC & a) would show them as text.
+bool ansi_cursor_motion(std::string_view cup) {
+  const std::string plain = without_padding(cup);
   // An entry for an 8-bit terminal gives CSI as one byte; such a terminal takes ESC [ too.
   for (const std::string_view csi : {"\x1b[", "\x9b"}) {
     const std::string form = std::string(csi) + "%p1%d;%p2%dH";
@@ -124,6 +174,7 @@ terminfo_facts terminfo_read(const char* terminal_type) {
   strings.exit_lines = padded_capability(exit_alt_charset_mode);
   strings.enable_lines = padded_capability(ena_acs);
   strings.line_pairs = string_capability(acs_chars);
+  read_screen_switch(string_capability(enter_ca_mode), string_capability(exit_ca_mode), facts);
   // The keys the program knows.
   const key_capability key_capabilities[] = {
       {key_up, keys::up},

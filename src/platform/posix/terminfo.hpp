@@ -53,6 +53,11 @@ struct terminfo_facts {
   bool back_colour_erase = false;
   // The entry erases characters in place the ANSI way (its ech is ESC [ n X).
   bool erase_characters = false;
+  // What the entry sends to enter and to leave its alternate screen (smcup and rmcup, padding
+  // taken out, CSI as ESC [); both empty unless they switch screens with ?47, ?1047 or ?1049,
+  // as on many entries smcup does something else (a scroll region, a mode, a clear).
+  std::string enter_screen;
+  std::string leave_screen;
   // Cursor keys, Home, End, PgUp, PgDn, Insert, Delete and F1-F12 that the entry names.
   std::vector<terminfo_key> keys;
 };

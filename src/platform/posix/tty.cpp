@@ -127,7 +127,8 @@ void posix_platform::restore_terminal() {
   notice_terminal_taken();
   if (stop_.given_back) {
     // Given back at our own stop already, or stopped by another and continued in the
-    // background: nothing is sent, and only modes still ours are put back.
+    // background: nothing is sent (but the way off the alternate screen, where a stop by
+    // another left it shown), and only modes still ours are put back.
     restore_lost_terminal({});
     return;
   }
@@ -135,8 +136,9 @@ void posix_platform::restore_terminal() {
     restore_lost_terminal(screen_teardown_unseen());
     return;
   }
-  // In reverse of the setup: what the presenter changed, then the modes.
+  // In reverse of the setup: what the presenter changed, the alternate screen, then the modes.
   screen_teardown_to(tty_.out);
+  append_leave_own_screen(tty_.out);
   flush_tty();
   if (tty_.raw) {
     signals_restore_modes_on_fault(false);
@@ -152,6 +154,8 @@ void posix_platform::restore_terminal() {
 
 void posix_platform::restore_lost_terminal(std::string_view reset) {
   tty_.out.clear();
+  std::string sent(reset);
+  append_leave_own_screen(sent);
   // The group is in the background now: with SIGTTOU blocked the kernel neither stops it for
   // the write (TOSTOP) or the modes, nor refuses them to an orphan.
   sigset_t ttou;
@@ -161,7 +165,7 @@ void posix_platform::restore_lost_terminal(std::string_view reset) {
   const bool blocked = pthread_sigmask(SIG_BLOCK, &ttou, &before) == 0;
   // The terminal may be busy with the shell's own output: the reset waits for it a moment,
   // never long, as a terminal that does not read is not waited for.
-  std::string_view left = reset;
+  std::string_view left = sent;
   const std::int64_t give_up_ns = monotonic_ns() + lost_reset_wait_ms * ns_per_ms;
   while (!left.empty()) {
     const ssize_t n = write(tty_.fd, left.data(), left.size());

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 namespace kz {
 
@@ -50,6 +51,72 @@ bool ansi_rendition(std::string_view s) {
   return true;
 }
 
+// The number of parameters a colour parameter takes with it: 38 and 48 carry a colour of their
+// own (5;n, or 2;r;g;b).
+std::size_t colour_parameter_span(const std::vector<std::string_view>& parameters, std::size_t at) {
+  if (at + 1 < parameters.size() && parameters[at + 1] == "5") {
+    return 3;
+  }
+  if (at + 1 < parameters.size() && parameters[at + 1] == "2") {
+    return 5;
+  }
+  return 1;
+}
+
+bool colour_parameter(std::string_view p) {
+  int n = 0;
+  for (const char c : p) {
+    n = n * 10 + (c - '0');
+    if (n > 999) {
+      return false;
+    }
+  }
+  return !p.empty() && ((n >= 30 && n <= 49) || (n >= 90 && n <= 107));
+}
+
+// An ANSI rendition of the entry without its colour parameters: some entries of terminals
+// without colours give their standout or bold as a colour (xterm-pcolor's bold is ESC [ 1;43 m,
+// linux-m1b's ESC [ 33 m). What is left of a string that sets an attribute is kept where it
+// still sets one (ESC [ 1 m), dropped where it was a colour alone; a reset stays a reset.
+std::string without_colours(std::string_view s, bool reset) {
+  if (!ansi_rendition(s)) {
+    return std::string(s);
+  }
+  std::size_t end = s.size();
+  while (s[end - 1] == '\0') {
+    --end;
+  }
+  const std::string_view body = s.substr(2, end - 3);
+  std::vector<std::string_view> parameters;
+  for (std::size_t from = 0;;) {
+    const std::size_t semicolon = body.find(';', from);
+    parameters.push_back(body.substr(from, semicolon - from));
+    if (semicolon == std::string_view::npos) {
+      break;
+    }
+    from = semicolon + 1;
+  }
+  std::string kept;
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < parameters.size();) {
+    if (colour_parameter(parameters[i])) {
+      i +=
+          parameters[i] == "38" || parameters[i] == "48" ? colour_parameter_span(parameters, i) : 1;
+      continue;
+    }
+    if (count++ > 0) {
+      kept += ';';
+    }
+    kept += parameters[i++];
+  }
+  if (count == 0 && !reset) {
+    return std::string();
+  }
+  std::string out = "\x1b[" + kept + "m";
+  out += s.substr(end);
+  return out;
+}
+
 }  // namespace
 
 video_attributes video_of_attribute(std::uint8_t attribute) {
@@ -68,9 +135,12 @@ video_strings video_strings_of_entry(const terminfo_facts& entry) {
     return out;
   }
   const terminfo_strings& s = entry.strings;
-  out.reverse = s.reverse.empty() ? s.standout : s.reverse;
-  out.bold = s.bold;
-  out.reset = s.reset;
+  out.reverse = without_colours(s.reverse, false);
+  if (out.reverse.empty()) {
+    out.reverse = without_colours(s.standout, false);
+  }
+  out.bold = without_colours(s.bold, false);
+  out.reset = without_colours(s.reset, true);
   if (out.reset.empty() && (out.reverse.empty() || ansi_rendition(out.reverse)) &&
       (out.bold.empty() || ansi_rendition(out.bold))) {
     out.reset = "\x1b[m";

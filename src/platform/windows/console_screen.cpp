@@ -49,7 +49,8 @@ std::optional<console_window> windows_platform::read_window() {
 }
 
 void windows_platform::present(const screen_frame& frame) {
-  if (!link_.console || frame.cells == nullptr) {
+  // Once the program's own buffer is given back, nothing is drawn on the console's.
+  if (!link_.console || frame.cells == nullptr || own_.left) {
     return;
   }
   stop_if_ending();
@@ -138,6 +139,13 @@ void windows_platform::redraw() {
   frame.full_clear = false;
   present_locked(frame);
 }
+
+void windows_platform::start_screen_buffer(WORD blank_attribute) {
+  console_presenter_reset(screen_.presenter, read_window().value_or(console_window{}),
+                          blank_attribute);
+}
+
+void windows_platform::forget_last_frame() { screen_.presented = false; }
 
 std::optional<screen_position> windows_platform::terminal_cursor() {
   CONSOLE_SCREEN_BUFFER_INFO info{};

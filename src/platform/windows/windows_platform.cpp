@@ -68,6 +68,7 @@ void windows_platform::restore_console() {
     return;
   }
   link_.restored = true;
+  give_back_screen_buffer();
   if (screen_.cursor_changed) {
     SetConsoleCursorInfo(link_.output, &screen_.saved_cursor);
   }
@@ -75,6 +76,8 @@ void windows_platform::restore_console() {
     SetConsoleMode(link_.input, link_.saved_input_mode);
   }
 }
+
+void windows_platform::use_output(HANDLE buffer) { link_.output = buffer; }
 
 bool windows_platform::has_terminal() { return link_.console; }
 

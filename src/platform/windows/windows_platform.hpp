@@ -57,6 +57,16 @@ struct drawn_console {
   bool cursor_changed = false;
 };
 
+// The second console screen buffer that the menu is drawn on (KZSCREEN=restore), while it is
+// the active one; own_screen.cpp owns it.
+struct own_console_screen {
+  HANDLE buffer = INVALID_HANDLE_VALUE;
+  // The console's own buffer (CONOUT$), made active again at the end.
+  HANDLE original = INVALID_HANDLE_VALUE;
+  // Given back for good: nothing more is drawn.
+  bool left = false;
+};
+
 // The keys from the console's input events; console_input.cpp owns it.
 struct console_keys_in {
   console_key_reader reader;
@@ -100,6 +110,8 @@ class windows_platform final : public platform {
   void write_stderr(std::string_view message) override;
   void write_terminal(std::string_view glyphs) override;
   void terminal_new_line() override;
+  bool enter_own_screen() override;
+  void leave_own_screen() override;
   std::optional<std::uint16_t> read_key(std::optional<std::int64_t> deadline_ns) override;
   std::optional<std::uint16_t> discard_typeahead() override;
   std::int64_t monotonic_ns() override;
@@ -125,6 +137,12 @@ class windows_platform final : public platform {
   // windows_platform.cpp: the cursor shown, the input mode back; each only once and only if it
   // was changed.
   void restore_console();
+  // The screen buffer that frames and text go to from now on.
+  void use_output(HANDLE buffer);
+
+  // own_screen.cpp: the console's own screen buffer active again, if the program's was; the
+  // caller holds the console lock.
+  void give_back_screen_buffer();
 
   // control_handler.cpp: stops the main flow for good once a control event is ending the
   // process.
@@ -137,6 +155,11 @@ class windows_platform final : public platform {
   void present_locked(const screen_frame& frame);
   // Draws the last frame again, everything known, at the window's current place.
   void redraw();
+  // Frames from now on go to a new screen buffer that shows nothing known yet; blank cells in
+  // the attribute.
+  void start_screen_buffer(WORD blank_attribute);
+  // The last frame is gone with the buffer it was drawn on: it is not drawn again.
+  void forget_last_frame();
 
   // closing_line.cpp: the last line on standard output, once the console is given back.
   void write_closing_line();
@@ -164,6 +187,7 @@ class windows_platform final : public platform {
   character_choice characters_;
   console_link link_;
   drawn_console screen_;
+  own_console_screen own_;
   console_keys_in console_keys_;
   pipe_keys_in pipe_;
   // clock.cpp: the performance counter's ticks per second, read once at start.
