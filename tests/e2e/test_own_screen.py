@@ -48,6 +48,10 @@ class ScreenGivenBack(TerminalTest):
             time.sleep(0.2)
             os.kill(term.program_pid(), signal.SIGHUP)
 
+        def fault(term):
+            time.sleep(0.2)
+            os.kill(term.program_pid(), signal.SIGSEGV)
+
         def resized(term):
             term.tmux("resize-window", "-t", "kz", "-x", "100", "-y", "30")
             term.wait_for(lambda: len(term.text().split("\n")) >= 30, what="the taller window")
@@ -64,6 +68,7 @@ class ScreenGivenBack(TerminalTest):
                                                   term.keys("Escape")), 0, "restore", None),
             ("SIGTERM", sigterm, 128 + signal.SIGTERM, "restore", "Terminated"),
             ("SIGHUP", sighup, 128 + signal.SIGHUP, "restore", "Hangup"),
+            ("a fault", fault, 128 + signal.SIGSEGV, "restore", "Segmentation fault"),
             ("a resize, then Down and Enter", resized, 2, "restore", None),
         ]
         for name, end, status, value, report in cases:

@@ -60,7 +60,7 @@ const terminfo_facts& posix_platform::terminal_entry() {
   if (!terminfo_) {
     terminfo_ = terminfo_read(getenv("TERM"));
     presenter_use_entry(screen_.presenter, *terminfo_);
-    signals_reset_on_fault(presenter_fault_reset(screen_.presenter));
+    signals_reset_on_fault(screen_fault_reset());
   }
   return *terminfo_;
 }
@@ -189,6 +189,10 @@ std::string_view posix_platform::screen_teardown_unseen() {
 void posix_platform::screen_forget_cursor() { presenter_forget_cursor(screen_.presenter); }
 
 void posix_platform::screen_forget_all() { presenter_forget(screen_.presenter); }
+
+std::string posix_platform::screen_fault_reset() const {
+  return presenter_fault_reset(screen_.presenter);
+}
 
 void posix_platform::redraw() {
   if (!screen_.presented || tty_.fd < 0) {

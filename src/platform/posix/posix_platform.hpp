@@ -212,6 +212,9 @@ class posix_platform final : public platform {
   void screen_forget_cursor();
   // The terminal shows a screen of which nothing is known: the presenter forgets what it knew.
   void screen_forget_all();
+  // The reset that a fault sends from its handler: the line-drawing set ended, the colours and
+  // the cursor back.
+  std::string screen_fault_reset() const;
   // The parent died (its signal came, or it died before it could be asked for): the terminal is
   // looked at now and a few times more, in case the shell takes it back.
   void note_parent_gone();
