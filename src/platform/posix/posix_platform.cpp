@@ -124,9 +124,10 @@ void posix_platform::end_by_signal(int signal_number) {
   tty_begin_ending();
   if (tty_.fd >= 0 && !stop_.given_back && !tty_.lost && !in_foreground()) {
     // Stopped by another process (kill -STOP) and continued by the shell's kill %1: the shell
-    // has the terminal, and its modes. Nothing is sent, and the modes go back only while they
-    // are ours; a change of modes from the background would stop the process instead.
-    restore_lost_terminal({});
+    // has the terminal, and its modes. As to an orphan, nothing is drawn: the colours are reset
+    // and the cursor shown, and the modes go back only while they are ours, all with SIGTTOU
+    // blocked (a change of modes from the background would stop the process instead).
+    restore_lost_terminal(screen_teardown_unseen());
     signals_die_by(signal_number);
   }
   std::string out;

@@ -262,9 +262,6 @@ class posix_platform final : public platform {
   // The way out after a signal has begun: writes never wait from now on, and an escape
   // sequence that a cut write left open is ended first (CAN), so what follows reads as itself.
   void tty_begin_ending();
-  // Bytes gathered and not yet written are dropped (the terminal was given back at a stop by
-  // another process: see job_stop).
-  void tty_drop_unsent();
   // The presenter's bytes, built straight in the terminal's buffer: the frame, and a hidden
   // cursor settled where the frame wants it before text follows it. Without a terminal nothing
   // was ever presented, so there is nothing to send.

@@ -280,8 +280,6 @@ void posix_platform::tty_begin_ending() {
   }
 }
 
-void posix_platform::tty_drop_unsent() { tty_.out.clear(); }
-
 void posix_platform::write_frame(const screen_frame& frame) {
   if (tty_.fd >= 0) {
     screen_render_to(frame, tty_.out);
