@@ -139,8 +139,12 @@ void posix_platform::restore_terminal() {
     restore_lost_terminal(tty_.written ? screen_teardown_unseen() : std::string_view{});
     return;
   }
-  // In reverse of the setup: what the presenter changed, the alternate screen, then the modes.
-  screen_teardown_to(tty_.out);
+  // In reverse of the setup: what the presenter changed (given back with the program's own
+  // screen when that was left before, nothing being drawn since), the alternate screen, then the
+  // modes.
+  if (!own_.left) {
+    screen_teardown_to(tty_.out);
+  }
   append_leave_own_screen(tty_.out);
   flush_tty();
   if (tty_.raw) {
