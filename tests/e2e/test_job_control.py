@@ -213,37 +213,48 @@ class StoppedJobs(ShellTest):
     def test_kill_after_kill_stop(self):
         """After kill -STOP nothing of the program runs to hear for it: kill %1 ends it at once
         by SIGTERM in bash and zsh, which continue the job after their kill, and in dash, which
-        does not, only at fg; nothing of the menu is drawn again either way."""
-        for shell, argv in available_shells():
-            with self.subTest(shell=shell):
-                term = self.shell(argv)
-                term.type_line(kz(*MENU))
-                term.wait_text("Beta")
-                pid = term.program_pid()
-                time.sleep(0.2)
-                os.kill(pid, signal.SIGSTOP)
-                wait_until(lambda: process_state(pid) == "T", "the stop", timeout=3)
-                term.wait_for(lambda: PROMPT in joined_rows(term), 5, "the shell's prompt")
-                record = os.path.join(term.dir, "sent")
-                term.record_output(record)
-                # The terminal is raw meanwhile, which dash leaves as it is: a line ends with
-                # Ctrl-J.
-                term.literal("kill %1")
-                term.keys("C-j")
-                if shell == "dash":
-                    time.sleep(0.5)
-                    self.assertEqual(process_state(pid), "T", "the job ended before fg")
-                    term.literal("fg")
+        does not, only at fg. Put in the background first (bg), it gives the terminal back
+        there and stops again, and kill %1 ends it at once in every shell. Either way nothing
+        of the menu is drawn again, and the shell has its terminal back: the cursor shown, and
+        in dash the modes it had, so that Enter ends a line."""
+        for how in ("kill", "bg, kill"):
+            for shell, argv in available_shells():
+                with self.subTest(shell=shell, run=how):
+                    term = self.shell(argv)
+                    term.type_line(kz(*MENU))
+                    term.wait_text("Beta")
+                    pid = term.program_pid()
+                    time.sleep(0.2)
+                    os.kill(pid, signal.SIGSTOP)
+                    wait_until(lambda: process_state(pid) == "T", "the stop", timeout=3)
+                    term.wait_for(lambda: PROMPT in joined_rows(term), 5, "the shell's prompt")
+                    record = os.path.join(term.dir, "sent")
+                    term.record_output(record)
+                    # The terminal is raw meanwhile, which dash leaves as it is: a line ends
+                    # with Ctrl-J.
+                    if how == "bg, kill":
+                        term.literal("bg")
+                        term.keys("C-j")
+                        wait_until(lambda: len(group_members(pid)) == 2, "the watch", 3)
+                        wait_until(lambda: process_state(pid) == "T", "the stop again", 3)
+                    term.literal("kill %1")
                     term.keys("C-j")
-                self.assertTrue(wait_gone(pid, 1.5), "the job still lives")
-                wait_reported_terminated(term, "C-j")
-                term.stop_recording()
-                with open(record, "rb") as f:
-                    sent = f.read()
-                self.assertNotIn("═".encode(), sent, "drawn again after the kill")
-                # The terminal has the shell's modes: Enter ends a line again.
-                term.type_line('echo "kz-after-$((6 * 7))"')
-                term.wait_text("kz-after-42")
+                    if shell == "dash" and how == "kill":
+                        time.sleep(0.5)
+                        self.assertEqual(process_state(pid), "T", "the job ended before fg")
+                        term.literal("fg")
+                        term.keys("C-j")
+                    self.assertTrue(wait_gone(pid, 1.5), "the job still lives")
+                    wait_reported_terminated(term, "C-j")
+                    self.assertEqual(group_members(pid), [])
+                    term.stop_recording()
+                    with open(record, "rb") as f:
+                        sent = f.read()
+                    self.assertNotIn("═".encode(), sent, "drawn again after the kill")
+                    # The terminal has the shell's modes: Enter ends a line again.
+                    term.type_line('echo "kz-after-$((6 * 7))"')
+                    term.wait_text("kz-after-42")
+                    self.assertTrue(term.cursor()[2], "the cursor shown")
 
     def test_bg_then_fg_then_a_second_stop(self):
         """Ctrl-Z, bg (the job stops again for the terminal), fg, Ctrl-Z again, fg: the job

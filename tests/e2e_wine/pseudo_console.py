@@ -241,10 +241,15 @@ class PseudoConsole:
         return self.screen.cursor.y, self.screen.cursor.x, not self.screen.cursor.hidden
 
     def close(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait(10)
+        # The end of the commands ends what still runs in the console; the host follows.
         try:
             self.process.stdin.close()
         except OSError:
             pass
+        try:
+            self.process.wait(5)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait(10)
+        self.reader.join(2)
+        self.process.stdout.close()

@@ -119,6 +119,13 @@ class Zip(WineTest):
                        "E:NAME", "%SITE_B%", "chcp", "-1073741510", "KZOUT", "KZCP",
                        *(f[len("examples/"):] for f in FILES if f.startswith("examples/"))):
             self.assertIn(needed, doc)
+        # Every variable README.txt lists, the doc lists too.
+        readme = self.archive.read(TOP + "README.txt").decode("ascii").replace("\r\n", "\n")
+        section = re.search(r"\nEnvironment variables\n-+\n(.*?)\n\n\n", readme, re.S).group(1)
+        names = re.findall(r"(?m)^  ([A-Z][A-Z_]+)\b", section)
+        self.assertIn("KZSAV", names)
+        for name in names:
+            self.assertRegex(doc, rf"(?m)^    {name}\b", f"{name} in the doc's ENVIRONMENT")
         # Nothing of a POSIX shell's.
         for foreign in ("$(", "/usr/share", "shell script", "case $?"):
             self.assertNotIn(foreign, doc)

@@ -153,14 +153,14 @@ if [ -n "$check_only" ]; then
   exit 0
 fi
 
-# The rows whose test drives the real binary take longest: they go first, so that the short
-# ones fill the copies at the end.
+# A unit-test row takes a second or two; every other (the real binary driven, another build)
+# takes longer: those go first, so that the short ones fill the copies at the end.
 slow=() quick=()
 for row in "${rows[@]}"; do
   parse_row "$row"
   case $row_test in
-    *e2e* | *python* | *ctest*) slow+=("$row") ;;
-    *) quick+=("$row") ;;
+    tests/kz_tests\ *) quick+=("$row") ;;
+    *) slow+=("$row") ;;
   esac
 done
 rows=("${slow[@]}" "${quick[@]}")

@@ -95,18 +95,15 @@ TEST(JobStop, RunsOfEvents) {
   };
   const std::vector<run_case> cases = {
       {"Ctrl-Z, then fg", {ctrl_z, fg}, {our_stop, resume}, {stopped, running}},
-      // Stopped again for the shell's terminal; the watch of the first stop goes on, and no
-      // second one starts.
+      // Stopped again for the shell's terminal, given back already; the watch of the first
+      // stop goes on, and no second one starts.
       {"Ctrl-Z, bg, fg",
        {ctrl_z, bg, fg},
-       {our_stop, {give_back_unseen, end_if_ending, stop_for_terminal}, resume},
+       {our_stop, {end_if_ending, stop_for_terminal}, resume},
        {stopped, stopped, running}},
       {"Ctrl-Z, bg, bg again, fg",
        {ctrl_z, bg, bg, fg},
-       {our_stop,
-        {give_back_unseen, end_if_ending, stop_for_terminal},
-        {give_back_unseen, end_if_ending, stop_for_terminal},
-        resume},
+       {our_stop, {end_if_ending, stop_for_terminal}, {end_if_ending, stop_for_terminal}, resume},
        {stopped, stopped, stopped, running}},
       // The second stop is a whole one: nothing of the first is left to skip a step by.
       {"two stops in a row",
@@ -181,8 +178,7 @@ TEST(JobStop, AWatchThatCouldNotStartIsAskedForAgain) {
   }
   EXPECT_EQ(state.watch.pid, -1);
   const std::vector<job_step> again = steps_of(kz::job_stop_next(state, bg));
-  EXPECT_EQ(again, (std::vector<job_step>{give_back_unseen, start_watch, end_if_ending,
-                                          stop_for_terminal}));
+  EXPECT_EQ(again, (std::vector<job_step>{start_watch, end_if_ending, stop_for_terminal}));
   // And fg with no watch running ends none.
   EXPECT_EQ(steps_of(kz::job_stop_next(state, fg)),
             (std::vector<job_step>{take_back, catch_ending, redraw_resumed}));

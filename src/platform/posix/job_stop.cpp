@@ -94,9 +94,12 @@ job_plan job_stop_next(const job_stop_state& now, const job_event& event) {
       break;
     case continue_meaning::stop_again:
       // Stopped by another process, the terminal is the shell's now, its modes perhaps too:
-      // nothing is sent to it. SIGTTOU as for a write in the background, so the shell says why;
-      // an orphaned group is not stopped by it and runs on with the terminal given back.
-      add(plan, job_step::give_back_unseen);
+      // it is given back from the background, unseen, so that a kill while stopped leaves it
+      // as the shell's. SIGTTOU as for a write in the background, so the shell says why; an
+      // orphaned group is not stopped by it and runs on with the terminal given back.
+      if (!now.given_back) {
+        add(plan, job_step::give_back_unseen);
+      }
       hear_while_stopped(plan, now);
       add(plan, job_step::stop_for_terminal);
       break;
@@ -180,9 +183,9 @@ void posix_platform::take_job_steps(const job_plan& plan) {
         restore_terminal();
         break;
       case job_step::give_back_unseen:
-        tty_drop_unsent();
-        // A fault in the background must not wait on the terminal for its modes.
-        signals_restore_modes_on_fault(false);
+        // As to an orphan: the colours reset and the cursor shown, nothing drawn, and the modes
+        // back only while they are ours (dash leaves them so; bash and zsh set their own).
+        restore_lost_terminal(screen_teardown_unseen());
         break;
       case job_step::ending_at_default:
         signals_ending_to_default();

@@ -32,7 +32,7 @@ enum class continue_meaning {
                // stops again for it, as a full-screen program does, until fg continues it
   nothing,     // a stray continue (or a stop and continue that changed nothing): the run goes on
 };
-// given_back: the terminal was given back at our own suspension.
+// given_back: the terminal was given back (at our own stop, or stopped again in the background).
 continue_meaning continue_means(bool given_back, bool modes_ours, bool in_foreground);
 
 // What comes to the program: its own SIGTSTP (Ctrl-Z), or a SIGCONT with what the terminal
@@ -48,7 +48,7 @@ struct job_event {
 // The steps of a transition, taken in their order.
 enum class job_step {
   give_back,          // the cursor to the bottom line, the terminal put back, given back
-  give_back_unseen,   // stopped by another: the unsent bytes dropped, given back untouched
+  give_back_unseen,   // stopped by another: given back from the background, nothing drawn
   ending_at_default,  // the ending signals to their default action
   start_watch,        // the watch starts, to hand on an ending signal sent to the stopped job
   end_if_ending,      // an ending signal recorded before the defaults ends the process now

@@ -2,6 +2,7 @@
 // enters and its rmcup leaves. It is left whenever the terminal is restored (the end, a signal,
 // a stop, whose continue enters it again), so the shell always writes on its own screen.
 #include "platform/posix/posix_platform.hpp"
+#include "platform/posix/signals.hpp"
 
 namespace kz {
 
@@ -47,6 +48,8 @@ void posix_platform::show_own_screen() {
   write_tty(terminal_entry().enter_screen);
   write_tty(blank_screen);
   own_.shown = true;
+  // A fault leaves it too, after the rest of its reset.
+  signals_reset_on_fault(screen_fault_reset() + terminal_entry().leave_screen);
   screen_forget_all();
 }
 
@@ -56,6 +59,7 @@ void posix_platform::append_leave_own_screen(std::string& out) {
   }
   out += terminal_entry().leave_screen;
   own_.shown = false;
+  signals_reset_on_fault(screen_fault_reset());
   screen_forget_cursor();
   // A window that changed size since may have moved the text, and the cursor with it.
   cursor_after_own_screen(tty_.window_changes == own_.window_changes ? own_.cursor_before
