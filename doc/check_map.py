@@ -9,6 +9,7 @@
   every file name it gives in backticks as one of src/ (`tty.cpp`, `keys.hpp`) is a file under
   src/, and every name in backticks in a folder's row is a module of that folder (a .cpp or a
   .hpp of that name) or a name in its code (a function's, a struct's);
+- the resets it lists are the resets of the modules above the seam, both ways;
 - each row of the "Where to look" table gives the functions and structs it names in backticks
   in the code of one of the files it names;
 - the seam's opening comment (src/console/platform.hpp), where the map sends a reader for the
@@ -100,9 +101,26 @@ def check(map_path):
                            for code in folder_code(files, folder)):
                     problems.append(f"line {number}: `{name}` is no file of {folder} and no "
                                     "name in its code")
+    problems += resets(text, files)
     problems += where_to_look(text, by_name)
     problems += seam_opening()
     return problems
+
+
+def resets(text, files):
+    """The map lists the modules' resets that program_reset calls: each reset of the system
+    above the seam is in the list, and each one listed is in src/ (the platform layer's own
+    state is its own, not in the list)."""
+    defined = set()
+    for f in files:
+        if f.startswith("src/platform/"):
+            continue
+        with open(os.path.join(ROOT, f), encoding="utf-8", errors="replace") as source:
+            defined.update(re.findall(r"^void (\w+_reset)\(", source.read(), re.M))
+    named = set(re.findall(r"`(\w+_reset)`", text.split("\n## The seam\n", 1)[0]))
+    return ([f"{name} is a reset of src/ that the map does not list" for name in
+             sorted(defined - named)] +
+            [f"`{name}` is no reset of src/" for name in sorted(named - defined)])
 
 
 def module_code(path):

@@ -18,7 +18,7 @@ import unittest
 
 import harness
 from harness import BINARY
-from pty_run import PtyRun, process_state, read_ready, set_window
+from pty_run import PtyRun, process_state, read_ready, set_window, wait_until
 
 SHOW_CURSOR = b"\x1b[?25h"
 
@@ -234,6 +234,26 @@ class HostileConditions(unittest.TestCase):
                                      "never drawn for the new size")
                 os.write(run.master, b"\x1b")
                 self.assertEqual(run.end(), ("exit", 0))
+
+    def test_a_signal_during_a_long_blocked_answer_line(self):
+        """KZOUT's line of 130,000 bytes into a pipe that nobody reads: the write returns part
+        of it when SIGTERM comes, and the run ends by that signal, not at a second one."""
+        reader, writer = os.pipe()
+        self.addCleanup(os.close, reader)
+        self.addCleanup(os.close, writer)
+        run = self.run_pty(["MENU", "E:BIG", "b"], env={"KZOUT": "text", "BIG": "x" * 130000},
+                           setup=lambda: os.dup2(writer, 1))
+        run.wait_output(b"A. x")
+        run.wait_key_wait()
+        os.write(run.master, b"\r")
+        # The pipe takes 65,536 bytes; the rest waits in a write that blocks.
+        wait_until(lambda: struct.unpack("i", fcntl.ioctl(reader, termios.FIONREAD,
+                                                          b"\0" * 4))[0] >= 65536,
+                   "the pipe full")
+        time.sleep(0.2)
+        os.kill(run.pid, signal.SIGTERM)
+        self.assertEqual(run.end(timeout=3.0), ("signal", signal.SIGTERM))
+        self.assert_terminal_restored(run)
 
     def test_a_failed_write_to_standard_output_is_no_signal(self):
         """The question cannot be written, but the answer still reaches the script: a reader

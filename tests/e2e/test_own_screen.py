@@ -90,6 +90,30 @@ class ScreenGivenBack(TerminalTest):
                     self.assert_as_before(term, name)
                 self.assertNotIn("Executing:", term.text())
 
+    def test_the_bytes_around_the_menu(self):
+        """The entry's smcup before anything is drawn, a blank screen after it; at the end the
+        line-drawing set's end, then the default rendition, then rmcup, and nothing after."""
+        enter, leave = b"\x1b[?1049h\x1b[22;0;0t", b"\x1b[?1049l\x1b[23;0;0t"
+        # Outside UTF-8 the frame is drawn in the entry's line-drawing set.
+        env = {"KZSCREEN": "restore", "TERM": "xterm", "LC_ALL": "C", "LANG": "C"}
+        term = self.terminal("sleep 0.5; " + kz(*MENU), env=env, before=BEFORE)
+        record = os.path.join(term.dir, "sent")
+        term.record_output(record)
+        term.wait_text(HELP_LINE)
+        term.keys("Enter")
+        self.assertEqual(term.exit_status(), 1)
+        self.assert_as_before(term, "xterm")
+        with open(record, "rb") as f:
+            sent = f.read()
+        start = sent.index(enter)
+        self.assertNotIn(b"\xe2\x95", sent[:start], "nothing of the frame before the switch")
+        self.assertTrue(sent[start + len(enter):].startswith(b"\x1b[0m\x1b[2J"), sent[start:][:40])
+        self.assertTrue(sent.endswith(leave), sent[-40:])
+        end = sent.rindex(leave)
+        self.assertLess(sent.rindex(b"\x1b(B"), sent.rindex(b"\x1b[0m"))
+        self.assertLess(sent.rindex(b"\x1b[0m"), end)
+        self.assertEqual(sent.count(enter), 1)
+
     def test_no_frame_menu_on_a_blank_screen(self):
         term = self.terminal(kz("MENU", "NC", "Editor", "Files"), env={"KZSCREEN": "restore"},
                              before=BEFORE)

@@ -41,8 +41,9 @@ std::optional<screen_position> posix_platform::query_cursor() {
 }
 
 std::optional<screen_position> posix_platform::read_cursor_report() {
-  // A terminal that cannot place the cursor is not asked where it is either.
-  if (!has_terminal() || reports_.unanswered) {
+  // A terminal that cannot place the cursor is not asked where it is either, nor one that the
+  // shell has for good: the question would never reach it.
+  if (!has_terminal() || reports_.unanswered || tty_.lost) {
     return std::nullopt;
   }
   write_settled_cursor();

@@ -33,7 +33,7 @@ std::int64_t posix_platform::monotonic_ns() { return clock_monotonic_ns(); }
 
 local_time posix_platform::local_now() { return clock_local_now(); }
 
-void posix_platform::start_tone(unsigned frequency_hz, unsigned duration_ms) {
+void posix_platform::start_tone(unsigned frequency_hz, [[maybe_unused]] unsigned duration_ms) {
 #if defined(__linux__)
   if (tty_.linux_console) {
     // The tone sounds after what was drawn before it.

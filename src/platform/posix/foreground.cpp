@@ -28,29 +28,31 @@ bool terminal_cut_off(const group_facts& facts) {
   if (!facts.parent_changed || facts.foreground < 0) {
     return false;
   }
-  const bool nobody_above = !facts.parent_of_session || facts.parent_group == facts.group;
-  if (!nobody_above) {
-    return false;
-  }
   if (facts.foreground != facts.group) {
     return true;
   }
   return facts.leader_group >= 0 && facts.leader_group != facts.group;
 }
 
-bool terminal_taken_for_good(int tty_fd, pid_t parent_at_start) {
+bool adopted_before_start(pid_t self, pid_t session, pid_t parent_session) {
+  return session != self && parent_session != session;
+}
+
+pid_t starting_parent() {
   const pid_t parent = getppid();
-  if (parent == parent_at_start) {
+  // A parent outside a namespace shows as 0, and getsid(0) is the program's own session.
+  return adopted_before_start(getpid(), getsid(0), getsid(parent)) ? parent_gone_at_start : parent;
+}
+
+bool terminal_taken_for_good(int tty_fd, pid_t parent_at_start) {
+  if (getppid() == parent_at_start) {
     return false;
   }
   group_facts facts;
   facts.parent_changed = true;
   facts.foreground = tcgetpgrp(tty_fd);
   facts.group = getpgrp();
-  const pid_t session = getsid(0);
-  facts.leader_group = getpgid(session);
-  facts.parent_of_session = getsid(parent) == session;
-  facts.parent_group = getpgid(parent);
+  facts.leader_group = getpgid(getsid(0));
   return terminal_cut_off(facts);
 }
 

@@ -57,8 +57,8 @@ bool posix_platform::wait_for_input(std::optional<std::int64_t> until_ns) {
   // Nor is a terminal given back to the shell: what is typed there is the shell's.
   const nfds_t count = keys_.ended || stop_.given_back ? 0 : 1;
   std::optional<std::int64_t> wake = until_ns;
-  if (parent_.look_at_ns != 0) {
-    wake = wake ? std::min(*wake, parent_.look_at_ns) : parent_.look_at_ns;
+  if (const std::optional<std::int64_t> look = next_parent_look()) {
+    wake = wake ? std::min(*wake, *look) : *look;
   }
   const int ready = wake_up_poll(&keys, count, clock_poll_timeout(wake, monotonic_ns()));
   const bool interrupted = ready < 0 && errno == EINTR;

@@ -23,6 +23,13 @@
 
 namespace kz {
 
+namespace {
+
+// How often the parent is looked at where the kernel tells nothing of its death.
+constexpr int parent_look_ms = 1000;
+
+}  // namespace
+
 posix_platform::posix_platform(bool utf8, character_choice characters)
     : utf8_(utf8), characters_(std::move(characters)) {
   // A closed standard descriptor would be handed to the terminal or the signal pipe by the next
@@ -39,21 +46,23 @@ posix_platform::posix_platform(bool utf8, character_choice characters)
   tzset();
   open_terminal();
   signals_install(tty_.fd, tty_.saved_modes, wake_up_open());
-  set_up_terminal();
   read_keys_from(tty_.fd >= 0 ? tty_.fd : STDIN_FILENO);
-  read_window_size();
-  presenter_reset(screen_.presenter, tty_.window, utf8_);
-  screen_.presenter.line_feed_moves_down = tty_.raw;
-  screen_.last_frame.cells = &screen_.last_cells;
   if (tty_.fd >= 0) {
     // A script killed under the program must not leave it drawing on the shell's screen: the
-    // kernel tells of the parent's death (where it can; elsewhere the waits look, see
-    // notice_terminal_taken). A parent gone already sends nothing.
-    parent_death_signal_asked(parent_death_signal);
+    // kernel tells of the parent's death (where it can; elsewhere the key waits look at the
+    // parent, see next_parent_look). A parent gone already sends nothing, and one gone before
+    // the start was never this process's to watch: the terminal is looked at now, before any
+    // mode is set or anything drawn, and a group that can never have it back ends at once.
+    parent_.notice = parent_death_signal_asked(parent_death_signal);
     if (getppid() != tty_.parent_at_start) {
       note_parent_gone();
     }
   }
+  set_up_terminal();
+  read_window_size();
+  presenter_reset(screen_.presenter, tty_.window, utf8_);
+  screen_.presenter.line_feed_moves_down = tty_.raw;
+  screen_.last_frame.cells = &screen_.last_cells;
 }
 
 const terminfo_facts& posix_platform::terminal_entry() {
@@ -218,7 +227,27 @@ void posix_platform::note_parent_gone() {
   look_after_parent();
 }
 
+std::optional<std::int64_t> posix_platform::next_parent_look() {
+  if (parent_.gone_looks >= 0) {
+    return parent_.look_at_ns != 0 ? std::optional<std::int64_t>(parent_.look_at_ns) : std::nullopt;
+  }
+  if (parent_.notice || !tty_.raw || tty_.lost) {
+    return std::nullopt;
+  }
+  // No word of the kernel: one look a second, as long as something of ours is on the screen.
+  if (parent_.alive_look_at_ns == 0) {
+    parent_.alive_look_at_ns = monotonic_ns() + parent_look_ms * ns_per_ms;
+  }
+  return parent_.alive_look_at_ns;
+}
+
 void posix_platform::look_after_parent() {
+  if (parent_.alive_look_at_ns != 0 && monotonic_ns() >= parent_.alive_look_at_ns) {
+    parent_.alive_look_at_ns = 0;
+    if (parent_.gone_looks < 0) {
+      note_parent_gone();
+    }
+  }
   if (parent_.look_at_ns == 0 || monotonic_ns() < parent_.look_at_ns) {
     return;
   }

@@ -42,11 +42,14 @@ struct terminal_link {
   // Bytes gathered for the next write.
   std::string out;
   bool linux_console = false;
-  // The parent that started the program; the shell that has the terminal after it went is
-  // checked for (see terminal_taken_for_good).
+  // The parent that started the program (parent_gone_at_start when it was gone before the
+  // program looked); the shell that has the terminal after it went is checked for (see
+  // terminal_taken_for_good).
   pid_t parent_at_start = 0;
   // The terminal went to another process group for good: nothing more is sent to it.
   bool lost = false;
+  // Bytes went to the terminal: a terminal lost before any did is given nothing at the end.
+  bool written = false;
   // The modes that raw mode set, to tell whether the terminal still has them.
   struct termios raw_modes {};
   window_size window;
@@ -67,11 +70,14 @@ struct key_input {
 };
 
 // The watch on the parent once it died: the looks at the terminal made since (see
-// parent_gone_recheck_ms), -1 while the parent lives, and when the next one is due;
-// posix_platform.cpp owns it.
+// parent_gone_recheck_ms), -1 while the parent lives, and when the next one is due. Where the
+// kernel sends no notice of the death, the parent itself is looked at once a second while the
+// terminal is in raw mode. posix_platform.cpp owns it.
 struct parent_watch {
   int gone_looks = -1;
   std::int64_t look_at_ns = 0;
+  bool notice = false;
+  std::int64_t alive_look_at_ns = 0;
 };
 
 // Whether the terminal answers a cursor-position query; cursor_report.cpp owns it.
@@ -220,6 +226,8 @@ class posix_platform final : public platform {
   void note_parent_gone();
   // Makes the look that is due, if one is, and plans the next.
   void look_after_parent();
+  // When the next look at the parent or the terminal is due, if one is to be made.
+  std::optional<std::int64_t> next_parent_look();
 
   // job_stop.cpp: the job's stop and continue, as job_stop_next decides.
   // Acts on a recorded SIGTSTP (Ctrl-Z) and SIGCONT.

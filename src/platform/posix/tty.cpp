@@ -61,7 +61,7 @@ void posix_platform::open_terminal() {
   tty_.stdout_is_terminal = isatty(STDOUT_FILENO) == 1;
   tty_.stderr_is_terminal = isatty(STDERR_FILENO) == 1;
 
-  tty_.parent_at_start = getppid();
+  tty_.parent_at_start = starting_parent();
   tty_.fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (tty_.fd >= 0 && tcgetattr(tty_.fd, &tty_.saved_modes) != 0) {
     close(tty_.fd);
@@ -77,7 +77,10 @@ void posix_platform::set_up_terminal() {
   // (flow control, a stalled link) makes a write wait in poll, where signals are seen, never
   // inside write().
   fd_set_flags(tty_.fd, O_NONBLOCK);
-  enter_raw_mode();
+  // A terminal that the shell has for good already keeps its modes.
+  if (!tty_.lost) {
+    enter_raw_mode();
+  }
   // Standard output and standard error on the same terminal are written through that
   // descriptor, for the same reason (their own flags belong to the caller too).
   tty_.stdout_on_tty = tty_.stdout_is_terminal && tty_same_device(tty_.fd, STDOUT_FILENO);
@@ -133,11 +136,15 @@ void posix_platform::restore_terminal() {
     return;
   }
   if (tty_.lost) {
-    restore_lost_terminal(screen_teardown_unseen());
+    restore_lost_terminal(tty_.written ? screen_teardown_unseen() : std::string_view{});
     return;
   }
-  // In reverse of the setup: what the presenter changed, the alternate screen, then the modes.
-  screen_teardown_to(tty_.out);
+  // In reverse of the setup: what the presenter changed (given back with the program's own
+  // screen when that was left before, nothing being drawn since), the alternate screen, then the
+  // modes.
+  if (!own_.left) {
+    screen_teardown_to(tty_.out);
+  }
   append_leave_own_screen(tty_.out);
   flush_tty();
   if (tty_.raw) {
@@ -227,10 +234,17 @@ void posix_platform::read_window_size() {
 
 bool posix_platform::write_all(int fd, std::string_view bytes) {
   const std::size_t length = bytes.size();
+  tty_.written = tty_.written || fd == tty_.fd;
   while (!bytes.empty()) {
     const ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
+      if (!bytes.empty()) {
+        // A signal that breaks off a blocking write after some bytes leaves no EINTR, only
+        // their count: the next write would block again with the signal recorded.
+        tty_.cut = fd == tty_.fd;
+        act_on_ending_signal();
+      }
       continue;
     }
     const bool interrupted = n < 0 && errno == EINTR;
