@@ -172,10 +172,14 @@ class NoColor(MenuTest):
         self.assertEqual([(r, c) for r in range(25) for c in range(80)
                           if cells[r][c].fg is not None or cells[r][c].bg is not None], [],
                          "colours")
+        # A blank's boldness cannot be seen, and a blank not in reverse is the terminal's erased
+        # one: the bar's bold is looked for on its letters only.
         for column in range(32, 48):
             bar, item = cells[8][column], cells[9][column]
-            self.assertEqual((bar.bold, bar.reverse), (True, False), f"bar, column {column}")
+            self.assertEqual((bar.bold or bar.ch == " ", bar.reverse), (True, False),
+                             f"bar, column {column}")
             self.assertEqual((item.bold, item.reverse), (False, True), f"item, column {column}")
+        self.assertTrue(cells[8][37].ch == "E" and cells[8][37].bold, "the bar's letters bold")
         self.assertTrue(cells[0][0].bold and not cells[0][0].reverse, "the frame")
         term.keys("Escape")
         self.check_exit(term, 0)

@@ -61,14 +61,16 @@ class Orphans(ShellTest):
         """(kzchoose MENU ... &): the subshell is gone before the program looks, and the shell
         takes the terminal back at once; every run ends at once without drawing or setting a
         mode (which bash would keep as its own for every later command). The program is
-        started a moment after the subshell's end, as it mostly is, here always."""
+        started a moment after the subshell's end, as it mostly is, here always. Its parent is
+        the dead subshell (exec), or a script that lives on in the orphaned group."""
+        cases = (("exec ", ""), ("", "; true"))
         for shell, argv in available_shells():
-            for run in range(2):
-                with self.subTest(shell=shell, run=run):
+            for run, (before, after) in enumerate(cases):
+                with self.subTest(shell=shell, parent_lives=bool(after)):
                     term = self.shell(argv)
                     word = f"kz-orphan-{os.getpid()}-{run}"
                     record = self.recorded(term)
-                    later = "sleep 0.2; exec " + kz("MENU", "Alpha", "Beta", word)
+                    later = "sleep 0.2; " + before + kz("MENU", "Alpha", "Beta", word) + after
                     term.type_line(f"(sh -c {shlex.quote(later)} &)")
                     term.wait_prompt(2)
                     time.sleep(0.3)

@@ -246,6 +246,22 @@ class Batch(WineTest):
         term.wait_text("answer: yes")
         self.assertNotIn("answer: no", term.text())
 
+    def test_an_error_on_the_bottom_row_pushes_the_text_up(self):
+        # The batch file's own lines fill the window: the error's new lines scroll them up, as
+        # any output at the bottom does, and no line of theirs is written over.
+        term = self.batch(["for /l %%i in (1,1,30) do echo line %%i",
+                           "%KZ% MENU E:KZ_NOT_SET Item", "echo rc=%ERRORLEVEL%"])
+        term.wait_text("Press any key", START)
+        self.assertEqual([r.rstrip() for r in term.rows()[-6:]],
+                         ["line 29", "line 30", "", "",
+                          "KZCHOOSE ERROR: Environment Variable for E:KZ_NOT_SET Not Found!",
+                          "Press any key to continue..."])
+        term.keys("x")
+        term.wait_text("rc=0")
+        self.assertEqual([r.rstrip() for r in term.rows()[-4:-1]],
+                         ["KZCHOOSE ERROR: Environment Variable for E:KZ_NOT_SET Not Found!",
+                          "Press any key to continue...", "rc=0"])
+
 
 def russian_locale(where):
     """Environment for a Wine whose OEM code page is 866: a Russian locale, made under where by

@@ -296,6 +296,58 @@ TEST(PresenterEntries, BlanksInReverseAreNeverErased) {
   }
 }
 
+// Without colours a blank shows only whether it stands in reverse, and every terminal's erase
+// gives plain blanks: after a clear in an attribute that is not reverse, the screen's blanks are
+// not sent again, also where the terminal erases in its default colours (no bce: VT100, sun), as
+// a screen saver that clears every second would keep a serial line busy with them. Blanks in
+// reverse are still sent.
+TEST(PresenterEntries, WithoutColoursAClearIsNotFollowedByItsBlanks) {
+  const terminfo_facts vt100 = entry_of(
+      0, false,
+      {"\x1b[7m", "\x1b[7m", "\x1b[1m", "\x1b[m\x0f", "\x0e", "\x0f", "\x1b(B\x1b)0", vt100_pairs});
+  const terminfo_facts sun = entry_of(0, false, {"\x1b[7m", "\x1b[7m", "", "\x1b[m"});
+  const terminfo_facts xterm = entry_of(
+      256, true,
+      {"\x1b[7m", "\x1b[7m", "\x1b[1m", "\x1b(B\x1b[m", "\x1b(0", "\x1b(B", "", vt100_pairs});
+  const struct {
+    const char* what;
+    terminfo_facts entry;
+    bool colours;
+    std::uint8_t attribute;
+    bool blanks_sent;
+  } cases[] = {
+      {"vt100, bold", vt100, true, 0x1F, false},
+      {"vt100, plain", vt100, true, 0x07, false},
+      {"sun, bold it cannot show", sun, true, 0x1F, false},
+      {"xterm under NO_COLOR", xterm, false, 0x1F, false},
+      {"vt100, reverse", vt100, true, 0x70, true},
+  };
+  for (const auto& c : cases) {
+    presenter_state p;
+    presenter_reset(p, window_size{}, false);
+    presenter_use_entry(p, c.entry);
+    cell_grid cells{};
+    cells.fill(cell{' ', c.attribute, true});
+    cells[0] = cell{'A', c.attribute, true};
+    cells[screen_cells - 1] = cell{'B', c.attribute, true};
+    screen_frame frame;
+    frame.cells = &cells;
+    frame.colours = c.colours;
+    frame.full_clear = true;
+    frame.clear_attribute = c.attribute;
+    const std::string bytes(presenter_render(p, frame));
+    video_terminal t;
+    t.feed(bytes, false);
+    EXPECT_EQ(t.faults, std::vector<std::string>{}) << c.what;
+    EXPECT_EQ(t.at(0, 0).ch, U'A') << c.what;
+    EXPECT_EQ(t.at(screen_rows - 1, screen_columns - 1).ch, U'B') << c.what;
+    const bool reverse = c.blanks_sent;
+    EXPECT_EQ(t.at(12, 40).reverse, reverse) << c.what;
+    EXPECT_EQ(bytes.size() > std::size_t{screen_cells}, c.blanks_sent)
+        << c.what << ": " << bytes.size() << " bytes";
+  }
+}
+
 // A line glyph after a change of attributes that reset the rendition: vt100's reset also
 // shifts the set out, so the presenter enters it again.
 TEST(PresenterEntries, TheSetIsEnteredAgainAfterEveryReset) {

@@ -52,6 +52,8 @@ struct terminal_link {
   bool written = false;
   // The modes that raw mode set, to tell whether the terminal still has them.
   struct termios raw_modes {};
+  // Why the terminal refused raw mode (0: it took it).
+  int raw_errno = 0;
   window_size window;
   // The kernel gave the window's size (a serial line may give 0 x 0); window is 80 x 25 when
   // not.

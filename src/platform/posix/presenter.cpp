@@ -70,9 +70,10 @@ void clear_terminal(presenter_state& p, std::uint8_t attribute) {
   p.out += erase_display;
   // A terminal that erases in the colour set now shows blanks in the attribute's background,
   // and on a blank only the background is seen; one that erases in its default colours shows
-  // blanks of no colour of ours, so the screen's blanks are still sent there. No terminal
-  // erases in reverse video: without colours, blanks in reverse are still sent.
-  const bool erased_as_blanks = p.erase_in_colour && !in_reverse;
+  // blanks of no colour of ours, so the screen's blanks are still sent there. Without colours
+  // a blank shows only whether it stands in reverse, and every terminal's erased blank is a
+  // plain one, so only blanks in reverse are still sent (no terminal erases in reverse video).
+  const bool erased_as_blanks = (p.erase_in_colour || !p.colours) && !in_reverse;
   p.shown.fill(erased_as_blanks ? cell{' ', attribute, true} : cell{});
   forget_hidden_cells(p);
   p.full_screen = true;

@@ -77,9 +77,12 @@ void posix_platform::set_up_terminal() {
   // (flow control, a stalled link) makes a write wait in poll, where signals are seen, never
   // inside write().
   fd_set_flags(tty_.fd, O_NONBLOCK);
-  // A terminal that the shell has for good already keeps its modes.
-  if (!tty_.lost) {
-    enter_raw_mode();
+  // A terminal that the shell has for good already keeps its modes. The kernel refuses them
+  // (EIO) to a group in the background that is orphaned, whose parent lives on in it (as in
+  // (sh -c 'kzchoose ...; true' &)): no job control shell can bring that group back either.
+  if (!tty_.lost && !enter_raw_mode() && tty_.raw_errno == EIO && !in_foreground()) {
+    tty_.lost = true;
+    end_key_input();
   }
   // Standard output and standard error on the same terminal are written through that
   // descriptor, for the same reason (their own flags belong to the caller too).
@@ -115,6 +118,7 @@ bool posix_platform::enter_raw_mode() {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   tty_.raw = tcsetattr(tty_.fd, TCSANOW, &raw) == 0;
+  tty_.raw_errno = tty_.raw ? 0 : errno;
   // What the terminal took of them, to tell later whether they are still ours.
   if (tty_.raw && tcgetattr(tty_.fd, &tty_.raw_modes) != 0) {
     tty_.raw_modes = raw;

@@ -38,6 +38,27 @@ bool for_each_slice(const console_rect& r, F call) {
   return ok;
 }
 
+// Everything up to the buffer's row bottom moves up by lines, as a terminal scrolls its lines
+// away, and the rows left at the bottom are blank. The rows below the top ones are moved to the
+// buffer's top: a destination above the buffer, which would drop the top rows in the same call,
+// is refused by some consoles, and the text would then be written over the rows it should
+// have pushed up.
+void scroll_up(HANDLE output, int width, int bottom, int lines, WORD blank_attr) {
+  CHAR_INFO fill{};
+  fill.Char.UnicodeChar = L' ';
+  fill.Attributes = blank_attr;
+  if (lines <= bottom) {
+    const SMALL_RECT region{0, to_short(lines), to_short(width - 1), to_short(bottom)};
+    ScrollConsoleScreenBufferW(output, &region, nullptr, COORD{0, 0}, &fill);
+    return;
+  }
+  // Every row scrolls away.
+  const auto cells = static_cast<DWORD>(width) * static_cast<DWORD>(bottom + 1);
+  DWORD done = 0;
+  FillConsoleOutputCharacterW(output, L' ', cells, COORD{0, 0}, &done);
+  FillConsoleOutputAttribute(output, blank_attr, cells, COORD{0, 0}, &done);
+}
+
 }  // namespace
 
 std::optional<console_window> windows_platform::read_window() {
@@ -80,14 +101,8 @@ void windows_platform::present_locked(const screen_frame& frame) {
     screen_.cursor_changed = true;
   }
   if (plan.scroll_lines > 0) {
-    // Everything up to the window's bottom moves up, as a terminal scrolls its lines away.
-    const SMALL_RECT region{0, 0, to_short(info.dwSize.X - 1),
-                            to_short(window.top + window.rows - 1)};
-    CHAR_INFO fill{};
-    fill.Char.UnicodeChar = L' ';
-    fill.Attributes = presenter.blank_attr;
-    ScrollConsoleScreenBufferW(output, &region, nullptr, COORD{0, to_short(-plan.scroll_lines)},
-                               &fill);
+    scroll_up(output, info.dwSize.X, window.top + window.rows - 1, plan.scroll_lines,
+              presenter.blank_attr);
   }
   for (console_block& block : plan.blocks) {
     if (!block.read_first) {
