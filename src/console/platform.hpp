@@ -6,7 +6,8 @@
 // local_now, sleep_until); the speaker (start_tone); the services (environment, drive_number,
 // free_bytes, working_directory, kernel_release); the script's own texts (command_source,
 // environment_source, set_closing_line); and the end (exit_process). Beside the class: the
-// machine of the build (host_platform) and its command tail (host_command_tail). The build links
+// machine of the build (host_platform), its command tail (host_command_tail) and the plain
+// output of --help and --version, with no machine made (host_plain_output). The build links
 // one platform folder (src/platform/posix or src/platform/windows), which implements this and
 // nothing more; the tests link a fake. Nothing above the console layer includes a system header.
 #pragma once

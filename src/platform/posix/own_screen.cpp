@@ -36,8 +36,11 @@ void posix_platform::leave_own_screen() {
     // Left when the terminal is restored, as far as it still can be.
     return;
   }
-  screen_teardown_to(tty_.out);
-  append_leave_own_screen(tty_.out);
+  // Built here and handed to the terminal's buffer, which is tty's to write.
+  std::string out;
+  screen_teardown_to(out);
+  append_leave_own_screen(out);
+  write_tty(out);
   flush_tty();
 }
 
