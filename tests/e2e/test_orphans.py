@@ -9,10 +9,11 @@ import shlex
 import signal
 import sys
 import time
+import unittest
 
 import harness
 from harness import kz
-from pty_run import wait_until
+from pty_run import PtyRun, wait_until
 from test_job_control import PROMPT, ShellTest, available_shells, wait_gone
 
 SUBREAPER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "subreaper.py")
@@ -110,6 +111,35 @@ class Orphans(ShellTest):
                 # are still the program's: a race with the death that nobody wins.
                 if shell != "zsh":
                     self.assert_shell_as_it_was(term, b"")
+
+
+def voluntary_sleeps(pid):
+    """How many times the process has gone to sleep of its own accord: once for each wait."""
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("voluntary_ctxt_switches:"):
+                return int(line.split()[1])
+    raise AssertionError("no count of sleeps")
+
+
+class ParentWatch(unittest.TestCase):
+    def test_the_watch_adds_no_wake_up_to_the_ticks(self):
+        """The look at the parent, where the kernel sends no notice of its death, is made at a
+        wake-up that a tick (the screen saver's) makes anyway: an idle menu wakes once a second,
+        whatever the build, not once for the tick and once more for the look."""
+        run = PtyRun(harness.BINARY, ["MENU", "Alpha", "Beta"], env={"KZSAV": "1"})
+        try:
+            run.wait_key_wait()
+            time.sleep(0.5)
+            before = voluntary_sleeps(run.pid)
+            time.sleep(4)
+            sleeps = voluntary_sleeps(run.pid) - before
+            # Four ticks; a second wake-up each second would make eight.
+            self.assertLessEqual(sleeps, 6)
+        finally:
+            os.write(run.master, b"\x1b")
+            wait_until(lambda: run.poll() is not None, "the menu's end")
+            run.stop_reading()
 
 
 if __name__ == "__main__":

@@ -64,7 +64,7 @@ bool posix_platform::wait_for_input(std::optional<std::int64_t> until_ns) {
   const bool interrupted = ready < 0 && errno == EINTR;
   // A signal that broke off the wait, or was recorded before it: its flag says which.
   handle_signals();
-  look_after_parent();
+  look_after_parent(ready == 0);
   if (ready == 0) {
     // A wait that ran out draws without a key (the clock, the screen saver): is the terminal
     // still ours? A key needs no such look: an orphaned group's read fails.

@@ -241,8 +241,11 @@ std::optional<std::int64_t> posix_platform::next_parent_look() {
   return parent_.alive_look_at_ns;
 }
 
-void posix_platform::look_after_parent() {
-  if (parent_.alive_look_at_ns != 0 && monotonic_ns() >= parent_.alive_look_at_ns) {
+void posix_platform::look_after_parent(bool wait_ran_out) {
+  // A wait that ran out for a tick (the screen saver's, the countdown's) makes the look that is
+  // due within the second: the looks never add a wake-up of their own to the ticks.
+  if (parent_.alive_look_at_ns != 0 &&
+      (wait_ran_out || monotonic_ns() >= parent_.alive_look_at_ns)) {
     parent_.alive_look_at_ns = 0;
     if (parent_.gone_looks < 0) {
       note_parent_gone();

@@ -227,7 +227,7 @@ class posix_platform final : public platform {
   // looked at now and a few times more, in case the shell takes it back.
   void note_parent_gone();
   // Makes the look that is due, if one is, and plans the next.
-  void look_after_parent();
+  void look_after_parent(bool wait_ran_out = false);
   // When the next look at the parent or the terminal is due, if one is to be made.
   std::optional<std::int64_t> next_parent_look();
 
