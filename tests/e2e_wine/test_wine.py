@@ -57,10 +57,14 @@ class Ask(WineTest):
 
     def test_timed_out_takes_the_default(self):
         term = self.batch(['%KZ% ASK "Go on? " YN DEFAULT=Y TIMEOUT=2', "echo rc=%ERRORLEVEL%"])
-        term.wait_text("Go on?  (2)", START)
+        # Wine's console in tmux can be a second late with its first screen, after which the
+        # countdown may already stand at (1): the time is measured only from a first step seen.
+        term.wait_text("Go on?  (", START)
         started = time.monotonic()
+        first_step_seen = "Go on?  (2)" in term.text()
         term.wait_text("rc=1", 5)
-        self.assertGreater(time.monotonic() - started, 0.5)
+        if first_step_seen:
+            self.assertGreater(time.monotonic() - started, 0.5)
         self.assertIn("Go on?  (1) Y", term.text())
 
     def test_esc_gives_zero(self):
