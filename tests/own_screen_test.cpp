@@ -243,6 +243,31 @@ TEST(OwnScreen, AnUnknownValueIsAnErrorBeforeTheMenu) {
   EXPECT_EQ(fake.out.find("KZSCREEN"), std::string::npos) << fake.out;
 }
 
+// The value is taken whole before its blanks go: blanks past the 255 characters that other
+// values are cut to neither hide the word nor a wrong one.
+TEST(OwnScreen, BlanksBeforeTheWordAreTakenOffFirst) {
+  const std::string blanks(300, ' ');
+  struct blank_case {
+    std::string value;
+    int entries;
+    int status;
+  };
+  const std::vector<blank_case> cases = {
+      {blanks + "restore", 1, 1},
+      {blanks + "restor" + blanks, 0, 0},
+  };
+  for (const blank_case& c : cases) {
+    fake_platform fake;
+    fake.set_env("KZSCREEN", c.value);
+    fake.key(keys::enter);
+    EXPECT_EQ(kz_test::run_program(fake, tools_tail), c.status) << c.value.size();
+    EXPECT_EQ(fake.own_screen_entries, c.entries) << c.value.size();
+    EXPECT_EQ(kz_test::screen_contains(fake, "KZSCREEN environment variable restor is not restore"),
+              c.entries == 0)
+        << c.value.size();
+  }
+}
+
 // A bad KZOUT is reported first, as before; an error found before the drawing (KZP) stays on
 // the terminal's one screen.
 TEST(OwnScreen, ErrorsBeforeTheDrawingOnTheOneScreen) {

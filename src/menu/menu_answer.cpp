@@ -5,36 +5,21 @@
 
 #include "console/console.hpp"
 #include "console/services.hpp"
+#include "menu/setting_word.hpp"
 
 namespace kz {
 
-namespace {
-
-// As much of a wrong value as its message shows, like KZCP's.
-constexpr std::size_t shown_value_capacity = 20;
-
-}  // namespace
-
 answer_setting answer_setting_of(std::string_view value) {
-  value = skip_blanks_and_tabs(value);
-  answer_setting setting{answer_output::unknown, text(value)};
-  const text upper = to_upper(value);
-  if (upper.empty()) {
-    setting.kind = answer_output::none;
-  } else if (upper == "TEXT") {
-    setting.kind = answer_output::text;
-  } else if (upper == "NUMBER") {
-    setting.kind = answer_output::number;
-  }
-  return setting;
+  const setting_word word = setting_word_of(value, {"TEXT", "NUMBER"});
+  const answer_output kinds[] = {answer_output::none, answer_output::text, answer_output::number};
+  return {word.choice < 0 ? answer_output::unknown : kinds[word.choice], word.value};
 }
 
 // Whole: blanks before the word are taken off before it is read, however many there are.
 answer_setting read_answer_setting() { return answer_setting_of(environment_whole_value("KZOUT")); }
 
 text answer_setting_message(std::string_view value) {
-  return "KZOUT environment variable " + fixed(value, shown_value_capacity) +
-         " is not text or number";
+  return setting_word_message("KZOUT", value, "text or number");
 }
 
 std::string answer_line(answer_output kind, const menu_items_state& items, int selection) {

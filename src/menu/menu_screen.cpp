@@ -3,31 +3,23 @@
 #include "menu/menu_screen.hpp"
 
 #include "console/services.hpp"
+#include "menu/setting_word.hpp"
 
 namespace kz {
 
-namespace {
-
-constexpr std::size_t shown_value_capacity = 20;
-
-}  // namespace
-
 screen_setting screen_setting_of(std::string_view value) {
-  value = skip_blanks_and_tabs(value);
-  screen_setting setting{screen_use::unknown, text(value)};
-  const text upper = to_upper(value);
-  if (upper.empty()) {
-    setting.kind = screen_use::shared;
-  } else if (upper == "RESTORE") {
-    setting.kind = screen_use::restore;
-  }
-  return setting;
+  const setting_word word = setting_word_of(value, {"RESTORE"});
+  const screen_use kinds[] = {screen_use::shared, screen_use::restore};
+  return {word.choice < 0 ? screen_use::unknown : kinds[word.choice], word.value};
 }
 
-screen_setting read_screen_setting() { return screen_setting_of(environment_value("KZSCREEN")); }
+// Whole: blanks before the word are taken off before it is read, however many there are.
+screen_setting read_screen_setting() {
+  return screen_setting_of(environment_whole_value("KZSCREEN"));
+}
 
 text screen_setting_message(std::string_view value) {
-  return "KZSCREEN environment variable " + fixed(value, shown_value_capacity) + " is not restore";
+  return setting_word_message("KZSCREEN", value, "restore");
 }
 
 }  // namespace kz
