@@ -122,6 +122,22 @@ class ShellTest(TerminalTest):
         self.addCleanup(term.close)
         return term.start_shell(argv)
 
+    def run_and_stop(self, argv, args, drawn, how="Ctrl-Z"):
+        """The shell runs the program; once it has drawn, it is stopped (Ctrl-Z, or kill -STOP)
+        and the shell's prompt is back. Gives the terminal and the program's pid."""
+        term = self.shell(argv)
+        term.type_line(kz(*args))
+        term.wait_text(drawn)
+        pid = term.program_pid()
+        time.sleep(0.2)
+        if how == "Ctrl-Z":
+            term.keys("C-z")
+        else:
+            os.kill(pid, signal.SIGSTOP)
+        wait_until(lambda: process_state(pid) == "T", "the stop", timeout=3)
+        term.wait_for(lambda: PROMPT in joined_rows(term), 5, "the shell's prompt")
+        return term, pid
+
 
 MENU = ("MENU", "Alpha", "Beta")
 ASK = ("ASK", "Deploy? ", "YN")
@@ -187,17 +203,7 @@ class StoppedJobs(ShellTest):
         for how in ("Ctrl-Z", "kill -STOP"):
             for shell, argv in available_shells():
                 with self.subTest(shell=shell, stop=how):
-                    term = self.shell(argv)
-                    term.type_line(kz(*MENU))
-                    term.wait_text("Beta")
-                    pid = term.program_pid()
-                    time.sleep(0.2)
-                    if how == "Ctrl-Z":
-                        term.keys("C-z")
-                    else:
-                        os.kill(pid, signal.SIGSTOP)
-                    wait_until(lambda: process_state(pid) == "T", "the stop", timeout=3)
-                    term.wait_for(lambda: PROMPT in joined_rows(term), 5, "the shell's prompt")
+                    term, pid = self.run_and_stop(argv, MENU, "Beta", how)
                     members = 2 if how == "Ctrl-Z" else 1
                     self.assertEqual(len(group_members(pid)), members, "the job's processes")
                     term.literal("fg")
@@ -220,14 +226,7 @@ class StoppedJobs(ShellTest):
         for how in ("kill", "bg, kill"):
             for shell, argv in available_shells():
                 with self.subTest(shell=shell, run=how):
-                    term = self.shell(argv)
-                    term.type_line(kz(*MENU))
-                    term.wait_text("Beta")
-                    pid = term.program_pid()
-                    time.sleep(0.2)
-                    os.kill(pid, signal.SIGSTOP)
-                    wait_until(lambda: process_state(pid) == "T", "the stop", timeout=3)
-                    term.wait_for(lambda: PROMPT in joined_rows(term), 5, "the shell's prompt")
+                    term, pid = self.run_and_stop(argv, MENU, "Beta", "kill -STOP")
                     record = os.path.join(term.dir, "sent")
                     term.record_output(record)
                     # The terminal is raw meanwhile, which dash leaves as it is: a line ends
